@@ -1,7 +1,7 @@
 #include "AppInstances.h"
 
 #include "app/TfMenuMorv.h"
-#include "app/errors/ApplicationName.h"
+#include "app/ApplicationName.h"
 #include "data/TdmCon.h"
 #include "desktop/SaveFileDialog.h"
 #include "desktop/SystemDesktopServices.h"

@@ -2,8 +2,8 @@
 
 #include "app/AppInstances.h"
 #include "app/TfMenuMorv.h"
-#include "app/errors/ApplicationName.h"
-#include "app/errors/ErrorDisplay.h"
+#include "app/ApplicationName.h"
+#include "ui/ErrorDisplay.h"
 
 #include <QApplication>
 #include <QFont>
@@ -33,7 +33,7 @@ void configureApplication(QApplication& application)
     for (const char* family : {"Segoe UI", "Tahoma", "MS Sans Serif"})
         QFont::insertSubstitutions(QString::fromLatin1(family),
                                    {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")});
-    applicationName();
+    ui::ErrorDisplay::setCaption(applicationName());
 }
 
 int runStartup(const InstanceFactories& factories)
@@ -44,7 +44,7 @@ int runStartup(const InstanceFactories& factories)
         instances->mainWindow().show();
     } catch (...) {
         instances.reset();
-        ErrorDisplay::showStartupError(std::current_exception());
+        ui::ErrorDisplay::showStartupError(std::current_exception());
         return 1;
     }
     const int exitCode = QApplication::exec();

@@ -2,8 +2,8 @@
 
 #include "ui_TfMenuMorv.h"
 
-#include "app/Anchors.h"
-#include "app/errors/Guarded.h"
+#include "ui/Anchors.h"
+#include "ui/Guarded.h"
 #include "data/TdmCon.h"
 
 #include <QDialog>
@@ -15,10 +15,10 @@ TfMenuMorv::TfMenuMorv(Links links, QWidget* parent) : QWidget(parent), ui(new U
     // distances from the panels' edges.
     layout()->activate();
     fitLabels();
-    app::applyAnchors(this);
+    ui::applyAnchors(this);
 
-    connect(ui->ButtonLogin, &QPushButton::clicked, this, app::guarded(this, &TfMenuMorv::ButtonLoginClick));
-    connect(ui->Button1, &QPushButton::clicked, this, app::guarded(this, &TfMenuMorv::Button1Click));
+    connect(ui->ButtonLogin, &QPushButton::clicked, this, ui::guarded(this, &TfMenuMorv::ButtonLoginClick));
+    connect(ui->Button1, &QPushButton::clicked, this, ui::guarded(this, &TfMenuMorv::Button1Click));
     FormCreate();
 }
 
@@ -27,8 +27,8 @@ TfMenuMorv::~TfMenuMorv() = default;
 void TfMenuMorv::fitLabels()
 {
     for (QLabel* label : {ui->Label1, ui->Label2, ui->LabelUser})
-        app::fitLabelToText(label);
-    app::fitWrappedLabel(ui->LabelDataBase);
+        ui::fitLabelToText(label);
+    ui::fitWrappedLabel(ui->LabelDataBase);
 }
 
 void TfMenuMorv::FormCreate() { ui->PanelMenu->setVisible(false); }
@@ -42,8 +42,8 @@ void TfMenuMorv::ButtonLoginClick()
     const TdmCon& dm = links_.dataModule();
     ui->LabelDataBase->setText(dm.glDataBase);
     ui->LabelUser->setText(QStringLiteral("User ") + dm.glUser);
-    app::fitWrappedLabel(ui->LabelDataBase);
-    app::fitLabelToText(ui->LabelUser);
+    ui::fitWrappedLabel(ui->LabelDataBase);
+    ui::fitLabelToText(ui->LabelUser);
 }
 
 void TfMenuMorv::Button1Click()

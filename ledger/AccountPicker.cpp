@@ -2,10 +2,10 @@
 
 #include "LedgerResources.h"
 
-#include "app/Anchors.h"
-#include "app/errors/ErrorDisplay.h"
-#include "app/errors/Guarded.h"
-#include "desktop/BusyCursor.h"
+#include "ui/Anchors.h"
+#include "ui/ErrorDisplay.h"
+#include "ui/Guarded.h"
+#include "ui/BusyCursor.h"
 #include "grid/GridView.h"
 
 #include <QKeyEvent>
@@ -50,14 +50,14 @@ AccountPicker::AccountPicker(db::Connection* conUlv, Config config, QWidget* par
     cxButton1_->setDefault(false);
     connect(cxButton1_, &QPushButton::clicked, this, &QDialog::accept);
 
-    app::applyAnchors(this);
+    ui::applyAnchors(this);
 }
 
 AccountPicker::~AccountPicker() = default;
 
 void AccountPicker::FormShow()
 {
-    desktop::BusyCursor busy;
+    ui::BusyCursor busy;
     if (query_.active())
         query_.refresh();
     else
@@ -72,7 +72,7 @@ void AccountPicker::showEvent(QShowEvent* event)
     } catch (...) {
         // The picker opens all the same, with the list as it was; the error
         // box follows once it is on screen.
-        QTimer::singleShot(0, this, [error = std::current_exception()] { app::ErrorDisplay::show(error); });
+        QTimer::singleShot(0, this, [error = std::current_exception()] { ui::ErrorDisplay::show(error); });
     }
 }
 

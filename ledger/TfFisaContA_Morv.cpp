@@ -8,10 +8,10 @@
 #include "TfrmConts_select.h"
 #include "ui_TfFisaContA_Morv.h"
 
-#include "app/Anchors.h"
-#include "app/errors/Guarded.h"
+#include "ui/Anchors.h"
+#include "ui/Guarded.h"
 #include "data/TdmCon.h"
-#include "desktop/BusyCursor.h"
+#include "ui/BusyCursor.h"
 #include "desktop/DesktopServices.h"
 #include "desktop/SaveFileDialog.h"
 #include "grid/GridView.h"
@@ -103,7 +103,7 @@ TfFisaContA_Morv::TfFisaContA_Morv(TdmCon& dm, desktop::DesktopServices& desktop
     ellipsis->setText(QStringLiteral("..."));
     ellipsis->setToolTip(tr("Choose an account"));
 
-    using app::guarded;
+    using ui::guarded;
     connect(ui->cxDateEdit1, &ledger::DateEdit::editValueChanged, this,
             guarded(this, &TfFisaContA_Morv::cxDateEdit1PropertiesEditValueChanged));
     connect(ui->cxDateEdit2, &ledger::DateEdit::editValueChanged, this,
@@ -118,9 +118,9 @@ TfFisaContA_Morv::TfFisaContA_Morv(TdmCon& dm, desktop::DesktopServices& desktop
     // The client area takes the window's designed size first; the anchors
     // measure their distances from its edges at that size.
     layout()->activate();
-    app::fitLabelsToText(ui->ClientArea);
-    app::applyAnchors(ui->ClientArea);
-    app::runGuarded([this] { FormCreate(); });
+    ui::fitLabelsToText(ui->ClientArea);
+    ui::applyAnchors(ui->ClientArea);
+    ui::runGuarded([this] { FormCreate(); });
 }
 
 TfFisaContA_Morv::~TfFisaContA_Morv() = default;
@@ -139,7 +139,7 @@ bool TfFisaContA_Morv::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ui->LabelPathSave && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        app::runGuarded([this] { LabelPathSaveClick(); });
+        ui::runGuarded([this] { LabelPathSaveClick(); });
         return true;
     }
     return QWidget::eventFilter(watched, event);
@@ -150,7 +150,7 @@ void TfFisaContA_Morv::FormCreate() { showLastExport(QString()); }
 void TfFisaContA_Morv::showLastExport(const QString& path)
 {
     ui->LabelPathSave->setText(path);
-    app::fitLabelToText(ui->LabelPathSave);
+    ui::fitLabelToText(ui->LabelPathSave);
 }
 
 void TfFisaContA_Morv::cxDateEdit1PropertiesEditValueChanged()
@@ -191,7 +191,7 @@ void TfFisaContA_Morv::cxButtonEdit1PropertiesButtonClick()
 
 void TfFisaContA_Morv::btnCautaClick()
 {
-    desktop::BusyCursor busy;
+    ui::BusyCursor busy;
     ledger::SheetSearch(dm_.dsDataList, ledgerQuery)
         .run(ui->cxButtonEdit1->text(), ui->cxDateEdit1->date(), ui->cxDateEdit2->date());
 }
@@ -206,7 +206,7 @@ void TfFisaContA_Morv::ButtonExportExcelClick()
     // the shell and the label name that file, the one that exists.
     const QString written = ledger::withXlsxExtension(*chosen);
     {
-        desktop::BusyCursor busy;
+        ui::BusyCursor busy;
         GridHeldStill still(ui->cxGrid1);
         ledger::exportGridToWorkbook(ui->cxGrid1->viewState(), written);
     }

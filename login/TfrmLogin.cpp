@@ -4,11 +4,11 @@
 #include "ui_TfrmLogin.h"
 
 #include "data/TdmCon.h"
-#include "desktop/BusyCursor.h"
+#include "ui/BusyCursor.h"
 #include "desktop/DesktopServices.h"
 #include "desktop/PathJoin.h"
-#include "app/Anchors.h"
-#include "app/errors/Guarded.h"
+#include "ui/Anchors.h"
+#include "ui/Guarded.h"
 #include "storage/TableFile.h"
 
 #include <QKeyEvent>
@@ -35,17 +35,17 @@ TfrmLogin::TfrmLogin(desktop::DesktopServices& desktop, QString applicationName,
       applicationName_(std::move(applicationName))
 {
     ui->setupUi(this);
-    app::fitLabelsToText(this);
+    ui::fitLabelsToText(this);
     login::SignInSequence::configureDirectoryQuery(dsUlvMobil);
 
-    connect(ui->Button1, &QPushButton::clicked, this, app::guarded(this, &TfrmLogin::Button1Click));
+    connect(ui->Button1, &QPushButton::clicked, this, ui::guarded(this, &TfrmLogin::Button1Click));
     // The two edits track the remembered row at every keystroke; textEdited
     // fires for the operator's typing only, so filling the edits from the
     // file never invents a row.
     connect(ui->Edit1, &QLineEdit::textEdited, this,
-            app::guarded([this] { dsLogin.setField(QStringLiteral("company"), ui->Edit1->text()); }));
+            ui::guarded([this] { dsLogin.setField(QStringLiteral("company"), ui->Edit1->text()); }));
     connect(ui->Edit2, &QLineEdit::textEdited, this,
-            app::guarded([this] { dsLogin.setField(QStringLiteral("username"), ui->Edit2->text()); }));
+            ui::guarded([this] { dsLogin.setField(QStringLiteral("username"), ui->Edit2->text()); }));
 }
 
 TfrmLogin::~TfrmLogin() = default;
@@ -100,7 +100,7 @@ void TfrmLogin::showEvent(QShowEvent* event)
         FormShow();
     } catch (...) {
         // The error box comes once the dialog is on screen, over it.
-        QTimer::singleShot(0, this, [error = std::current_exception()] { app::ErrorDisplay::show(error); });
+        QTimer::singleShot(0, this, [error = std::current_exception()] { ui::ErrorDisplay::show(error); });
     }
 }
 
@@ -121,7 +121,7 @@ void TfrmLogin::Button1Click()
     if (!dm_)
         throw std::logic_error("the sign-in dialog has no data module");
     {
-        desktop::BusyCursor busy;
+        ui::BusyCursor busy;
         login::SignInSequence(*dm_, dsUlvMobil, applicationName_).run(ui->Edit1->text(), ui->Edit2->text(),
                                                                       ui->Edit3->text());
     }

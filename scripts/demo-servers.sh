@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The local demo servers of wMorv, made from data/sql and data/demo:
+# The local demo servers of wMorv, made from server/schema and server/demo:
 #   directory server  127.0.0.1:5432  TLS required  database ulv_mob
 #   company server    127.0.0.1:5433  TLS offered   databases morv_demo, alfa_test
 # Both run PostgreSQL from the machine's packages, as the "postgres" user when
@@ -154,7 +154,7 @@ load_sql() { # name db folder psql-args...
   shift 3
   # The postgres user may not be able to read the work tree: psql gets the
   # files through its standard input.
-  for f in "$root/data/sql/$folder"/*.sql "$root/data/demo/$folder"/*.sql; do
+  for f in "$root/server/schema/$folder"/*.sql "$root/server/demo/$folder"/*.sql; do
     [ -e "$f" ] && { cat "$f"; echo; }
   done | as_owner psql -X -q -v ON_ERROR_STOP=1 -1 -h "$base/$name" -p "$(port_of "$name")" -U ulv -d "$db" "$@" -f - \
       >"$base/load-$db.log" 2>&1 \

@@ -12,7 +12,7 @@ state=$(mktemp -d /tmp/ledger-bench.XXXXXX)
 trap '"$root/tests/support/pg_fixture.sh" stop "$state/pg" >/dev/null 2>&1 || true; rm -rf "$state"' EXIT
 head -c 24 /dev/urandom | base64 >"$state/password"
 chmod 644 "$state/password"
-"$root/tests/support/pg_fixture.sh" start "$state/pg" "$state/password" "$root/data/sql"
+"$root/tests/support/pg_fixture.sh" start "$state/pg" "$state/password" "$root/server/schema"
 . "$state/pg/fixture.env"
 "$build/bench/ledger/ledger_bench" --host "$HOST" --port "$TLS_PORT" --user "$USER" \
   --password-file "$state/password" \

@@ -1,7 +1,7 @@
 // The application name from the executable's path: folder dropped, cut at
 // the first ".", every character after the first in lower case, and only the
 // first 255 characters of the path considered.
-#include "app/errors/ApplicationName.h"
+#include "app/ApplicationName.h"
 
 #include <gtest/gtest.h>
 

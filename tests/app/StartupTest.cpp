@@ -6,7 +6,8 @@
 #include "app/AppInstances.h"
 #include "app/Startup.h"
 #include "app/TfMenuMorv.h"
-#include "app/errors/ApplicationName.h"
+#include "app/ApplicationName.h"
+#include "ui/ErrorDisplay.h"
 #include "data/TdmCon.h"
 
 #include <QDialog>
@@ -192,6 +193,9 @@ private slots:
         QVERIFY(!QApplication::windowIcon().pixmap(48, 48).isNull());
         // The program's own name still comes from the executable.
         QCOMPARE(app::applicationName(), app::applicationNameFromPath(QCoreApplication::applicationFilePath(), '/'));
+        QVERIFY(!app::applicationName().isEmpty());
+        // Every error box is captioned with it.
+        QCOMPARE(ui::ErrorDisplay::caption(), app::applicationName());
     }
 
     void executableHoldsNoPlainPassword()

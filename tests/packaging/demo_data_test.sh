@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The demo data (data/demo) loaded on the reference schema (data/sql) as the
+# The demo data (server/demo) loaded on the reference schema (server/schema) as the
 # demo servers load it, on the test run's TLS server: it must load, agree with
 # the directory rows, keep double entry, keep plausible balances, and give the
 # ledger statement the rows the demo promises.
@@ -32,7 +32,7 @@ load() { # db folder psql-args...
   local db=$1 folder=$2 f
   shift 2
   run_sql "$(conn postgres)" -c "create database $db owner ulv"
-  for f in "$src/data/sql/$folder"/*.sql "$src/data/demo/$folder"/*.sql; do
+  for f in "$src/server/schema/$folder"/*.sql "$src/server/demo/$folder"/*.sql; do
     cat "$f"
     echo
   done | run_sql -1 "$(conn "$db")" "$@" -f - >/dev/null

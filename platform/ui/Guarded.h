@@ -7,7 +7,7 @@
 #include <functional>
 #include <utility>
 
-namespace app {
+namespace ui {
 
 // Runs an action; whatever it raises goes to the error display, so that no
 // exception crosses Qt's event loop. For event overrides (showEvent ...) and
@@ -52,4 +52,4 @@ auto guarded(F action)
     return [action = std::move(action)]() mutable { runGuarded(action); };
 }
 
-} // namespace app
+} // namespace ui

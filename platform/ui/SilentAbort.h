@@ -2,7 +2,7 @@
 
 #include <exception>
 
-namespace app {
+namespace ui {
 
 // Ends a handler without telling the operator anything: the error display
 // shows nothing for it.
@@ -11,4 +11,4 @@ public:
     const char* what() const noexcept override { return "Operation aborted"; }
 };
 
-} // namespace app
+} // namespace ui

@@ -5,7 +5,7 @@
 #include <exception>
 #include <optional>
 
-namespace app {
+namespace ui {
 
 // The one place that shows an error to the operator. Handlers never catch:
 // what they raise comes here (through guarded()), is shown in a modal box
@@ -18,8 +18,13 @@ public:
     // Nothing for a SilentAbort.
     static std::optional<QString> message(std::exception_ptr error);
 
-    // Shows the error box: error icon, one OK button, the application name
-    // as caption, owned by the active window. Returns when it is closed.
+    // The caption of every error box: the application name, which the
+    // program derives from its executable and sets once at start-up.
+    static void setCaption(const QString& caption);
+    static const QString& caption();
+
+    // Shows the error box: error icon, one OK button, the caption above,
+    // owned by the active window. Returns when it is closed.
     static void show(std::exception_ptr error) noexcept;
 
     // The text for an error that escaped start-up: the error's class, the
@@ -33,4 +38,4 @@ public:
     static QString className(std::exception_ptr error);
 };
 
-} // namespace app
+} // namespace ui

@@ -1,6 +1,5 @@
 #include "ErrorDisplay.h"
 
-#include "ApplicationName.h"
 #include "SilentAbort.h"
 
 #include <QApplication>
@@ -15,7 +14,7 @@
 #include <cxxabi.h>
 #endif
 
-namespace app {
+namespace ui {
 
 namespace {
 
@@ -68,6 +67,12 @@ QWidget* owningWindow()
 // A box needs a GUI application; without one there is nobody to tell.
 bool canShow() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
+QString& storedCaption()
+{
+    static QString caption;
+    return caption;
+}
+
 void showBox(const QString& caption, const QString& text) noexcept
 {
     try {
@@ -79,6 +84,10 @@ void showBox(const QString& caption, const QString& text) noexcept
 }
 
 } // namespace
+
+void ErrorDisplay::setCaption(const QString& caption) { storedCaption() = caption; }
+
+const QString& ErrorDisplay::caption() { return storedCaption(); }
 
 std::optional<QString> ErrorDisplay::message(std::exception_ptr error)
 {
@@ -119,7 +128,7 @@ void ErrorDisplay::show(std::exception_ptr error) noexcept
 {
     try {
         if (auto text = message(error); text && canShow())
-            showBox(applicationName(), *text);
+            showBox(caption(), *text);
     } catch (...) {
         // Out of memory while making the text: nothing more can be shown.
     }
@@ -143,4 +152,4 @@ void ErrorDisplay::showStartupError(std::exception_ptr error) noexcept
     }
 }
 
-} // namespace app
+} // namespace ui

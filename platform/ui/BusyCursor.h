@@ -3,7 +3,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-namespace desktop {
+namespace ui {
 
 // Shows the busy cursor while a blocking piece of work runs on the GUI thread
 // (a sign-in, a search, an export), and restores it however the work ends.
@@ -15,4 +15,4 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-} // namespace desktop
+} // namespace ui

@@ -3,7 +3,7 @@
 class QLabel;
 class QWidget;
 
-namespace app {
+namespace ui {
 
 // Keeps the widgets of a form at their designed distances from the edges of
 // their parent while the parent is resized. A widget names the edges it is
@@ -22,4 +22,4 @@ void fitWrappedLabel(QLabel* label);
 // Every label of a form sized to its text: word-wrapped ones keep their width.
 void fitLabelsToText(QWidget* form);
 
-} // namespace app
+} // namespace ui

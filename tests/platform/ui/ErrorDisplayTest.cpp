@@ -3,10 +3,9 @@
 // goes on.
 #include "ModalBoxes.h"
 
-#include "app/errors/ApplicationName.h"
-#include "app/errors/ErrorDisplay.h"
-#include "app/errors/Guarded.h"
-#include "app/errors/SilentAbort.h"
+#include "ui/ErrorDisplay.h"
+#include "ui/Guarded.h"
+#include "ui/SilentAbort.h"
 #include "db/DbError.h"
 
 #include <QPushButton>
@@ -55,7 +54,7 @@ public:
     void abortingClick()
     {
         ++reached;
-        throw app::SilentAbort();
+        throw ui::SilentAbort();
     }
     void quietClick()
     {
@@ -94,7 +93,7 @@ private slots:
         QTest::newRow("wrapped, innermost empty: the outer message") << wrapped("outer", "") << true << "outer.";
         QTest::newRow("data-access error") << e(db::DbError("dsEu: Field 'gln' not found")) << true
                                            << "dsEu: Field 'gln' not found.";
-        QTest::newRow("silent abort") << e(app::SilentAbort()) << false << "";
+        QTest::newRow("silent abort") << e(ui::SilentAbort()) << false << "";
         QTest::newRow("not a std::exception") << e(42) << true << "Unknown error.";
     }
 
@@ -103,7 +102,7 @@ private slots:
         QFETCH(std::exception_ptr, error);
         QFETCH(bool, shown);
         QFETCH(QString, text);
-        const auto message = app::ErrorDisplay::message(error);
+        const auto message = ui::ErrorDisplay::message(error);
         QCOMPARE(message.has_value(), shown);
         if (shown)
             QCOMPARE(*message, text);
@@ -111,9 +110,9 @@ private slots:
 
     void startupMessageNamesClassModuleAndMessage()
     {
-        QCOMPARE(app::ErrorDisplay::startupMessage(std::make_exception_ptr(std::runtime_error("boom")), "wMorv"),
+        QCOMPARE(ui::ErrorDisplay::startupMessage(std::make_exception_ptr(std::runtime_error("boom")), "wMorv"),
                  QStringLiteral("Exception std::runtime_error in module wMorv.\nboom."));
-        QCOMPARE(app::ErrorDisplay::className(std::make_exception_ptr(db::DbError("x"))), QStringLiteral("db::DbError"));
+        QCOMPARE(ui::ErrorDisplay::className(std::make_exception_ptr(db::DbError("x"))), QStringLiteral("db::DbError"));
     }
 
     void boxShowsTheErrorOverTheActiveWindow()
@@ -125,21 +124,16 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window));
 
         testapp::BoxCatcher boxes;
-        app::ErrorDisplay::show(std::make_exception_ptr(std::runtime_error("Companie inexistenta")));
+        ui::ErrorDisplay::setCaption(QStringLiteral("wmorv"));
+        ui::ErrorDisplay::show(std::make_exception_ptr(std::runtime_error("Companie inexistenta")));
         QCOMPARE(boxes.seen.size(), std::size_t(1));
         const auto& box = boxes.seen.front();
         QCOMPARE(box.icon, QMessageBox::Critical);
-        QCOMPARE(box.caption, app::applicationName());
+        QCOMPARE(box.caption, QStringLiteral("wmorv"));
         QCOMPARE(box.text, QStringLiteral("Companie inexistenta."));
         QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(box.owner, &window);
         QVERIFY(window.isVisible());
-    }
-
-    void captionIsTheApplicationName()
-    {
-        QCOMPARE(app::applicationName(), app::applicationNameFromPath(QCoreApplication::applicationFilePath(), '/'));
-        QVERIFY(!app::applicationName().isEmpty());
     }
 
     void guardedHandlerErrorIsShownAndTheProgramGoesOn()
@@ -149,7 +143,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         testapp::BoxCatcher boxes;
 
-        auto connection = QObject::connect(&window, &QPushButton::clicked, &window, app::guarded(&window, &Raiser::failingClick));
+        auto connection = QObject::connect(&window, &QPushButton::clicked, &window, ui::guarded(&window, &Raiser::failingClick));
         window.click();
         window.click();
         QObject::disconnect(connection);
@@ -158,7 +152,7 @@ private slots:
         QCOMPARE(boxes.seen[1].text, QStringLiteral("Alegeti Conts!"));
         QVERIFY(window.isVisible());
 
-        QObject::connect(&window, &QPushButton::clicked, &window, app::guarded(&window, &Raiser::quietClick));
+        QObject::connect(&window, &QPushButton::clicked, &window, ui::guarded(&window, &Raiser::quietClick));
         window.click();
         QCOMPARE(window.finished, 1);
         QCOMPARE(boxes.seen.size(), std::size_t(2));
@@ -168,7 +162,7 @@ private slots:
     {
         Raiser window;
         testapp::BoxCatcher boxes;
-        QObject::connect(&window, &QObject::objectNameChanged, &window, app::guarded(&window, &Raiser::textHandler));
+        QObject::connect(&window, &QObject::objectNameChanged, &window, ui::guarded(&window, &Raiser::textHandler));
         window.setObjectName("Field 'gln' not found");
         QCOMPARE(boxes.seen.size(), std::size_t(1));
         QCOMPARE(boxes.seen[0].text, QStringLiteral("dsEu: Field 'gln' not found."));
@@ -178,16 +172,16 @@ private slots:
     {
         Raiser window;
         testapp::BoxCatcher boxes;
-        QObject::connect(&window, &QPushButton::clicked, &window, app::guarded(&window, &Raiser::abortingClick));
+        QObject::connect(&window, &QPushButton::clicked, &window, ui::guarded(&window, &Raiser::abortingClick));
         window.click();
         QTest::qWait(50);
         QCOMPARE(window.reached, 1);
         QCOMPARE(boxes.seen.size(), std::size_t(0));
 
         bool ran = false;
-        app::runGuarded([&] {
+        ui::runGuarded([&] {
             ran = true;
-            throw app::SilentAbort();
+            throw ui::SilentAbort();
         });
         QVERIFY(ran);
         QTest::qWait(50);

@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-namespace app {
+namespace ui {
 
 namespace {
 
@@ -102,4 +102,4 @@ void fitLabelsToText(QWidget* form)
     }
 }
 
-} // namespace app
+} // namespace ui
