@@ -1,16 +1,15 @@
 #pragma once
 
-#include "data/StyleRepository.h"
-#include "grid/TableViewStyleSheet.h"
+#include "grid/StyleRepository.h"
 
 namespace datamod {
 
-// A style of the repository as the grid paints it. The grid's cell styles
-// carry no font colour of their own: every style here that sets a font also
-// sets a text colour, and that is the colour the text is painted in.
-grid::CellStyle toCellStyle(const Style& style);
+// The grid style repository cxStyleRepository1: fourteen styles designed at
+// 96 pixels per inch.
+grid::StyleRepository cxStyleRepository();
 
-// A style sheet as the grid applies it; elements without a style stay unset.
-grid::TableViewStyleSheet toGridStyleSheet(const TableViewStyleSheet& sheet);
+// GridTableViewStyleSheetDevExpress: which of the repository's styles paints
+// which element of a grid.
+grid::TableViewStyleSheet devExpressStyleSheet(const grid::StyleRepository& repository);
 
 } // namespace datamod

@@ -2,7 +2,6 @@
 
 #include "data/DeclaredCommand.h"
 #include "data/GridStyles.h"
-#include "data/StyleRepository.h"
 #include "db/Connection.h"
 #include "db/Query.h"
 
@@ -43,7 +42,7 @@ public:
 
     // Grid styles: the repository and the sheet that the account sheet grid
     // and the analytic-account picker's grid paint with.
-    const datamod::StyleRepository cxStyleRepository1;
+    const grid::StyleRepository cxStyleRepository1;
     const grid::TableViewStyleSheet GridTableViewStyleSheetDevExpress;
 
     // Global sign-in fields: written by the sign-in, never cleared.

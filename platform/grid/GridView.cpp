@@ -171,14 +171,12 @@ void GridView::applyStyle()
     QPalette tablePalette = palette();
     int rowHeight = QFontMetrics(content).height();
     if (sheet_) {
-        if (sheet_->content && sheet_->content->font)
-            content = *sheet_->content->font;
+        content = fontOf(sheet_->content, content);
         for (const auto* s : {&sheet_->content, &sheet_->contentEven, &sheet_->contentOdd, &sheet_->selection,
                               &sheet_->inactive, &sheet_->group})
             if (*s && (*s)->font)
-                rowHeight = std::max(rowHeight, QFontMetrics(*(*s)->font).height());
-        if (sheet_->header && sheet_->header->font)
-            headerFont = *sheet_->header->font;
+                rowHeight = std::max(rowHeight, QFontMetrics((*s)->font->toFont()).height());
+        headerFont = fontOf(sheet_->header, headerFont);
         if (sheet_->background && sheet_->background->color)
             tablePalette.setColor(QPalette::Base, *sheet_->background->color);
     }

@@ -34,7 +34,7 @@ GroupByBox::GroupByBox(const ViewState& state, const std::optional<TableViewStyl
 
 QFont GroupByBox::buttonFont() const
 {
-    return sheet_ && sheet_->header && sheet_->header->font ? *sheet_->header->font : font();
+    return sheet_ ? fontOf(sheet_->header, font()) : font();
 }
 
 int GroupByBox::buttonHeight() const { return QFontMetrics(buttonFont()).height() + 6; }

@@ -6,7 +6,7 @@ namespace {
 
 RowLook resolve(const CellStyle& s, const QColor& background, const QColor& text, const QFont& font)
 {
-    return RowLook{s.color.value_or(background), s.textColor.value_or(text), s.font.value_or(font)};
+    return RowLook{s.color.value_or(background), s.textColor.value_or(text), s.font ? s.font->toFont() : font};
 }
 
 CellStyle currentStyle(const TableViewStyleSheet& sheet, const CellStyle& under, bool gridHasFocus)

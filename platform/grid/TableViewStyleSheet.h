@@ -2,25 +2,49 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QString>
 
 #include <optional>
+#include <variant>
 
 namespace grid {
 
-// One style of a style sheet; what it leaves out comes from the style below
-// it (content under even and odd rows, rows under the selection) or from the
-// platform's look.
+// A colour as style repositories store it: a number whose low byte is red,
+// then green, then blue.
+QColor colorFromStored(quint32 stored);
+
+// The colour a style gives its font: fixed, or a role of the system palette
+// that is looked up when painting.
+using FontColor = std::variant<QColor, QPalette::ColorRole>;
+
+// A font kept as plain values, so that styles can exist before (and without)
+// a GUI application; toFont() makes the QFont when painting.
+struct FontSpec {
+    QString family;
+    int pixelHeight = 0; // character height at 96 pixels per inch
+    bool bold = false;
+    std::optional<FontColor> color;
+
+    static constexpr int designPixelsPerInch = 96;
+    QFont toFont() const;
+};
+
+// One style: it sets only what it lists; what it leaves out comes from the
+// style below it (content under even and odd rows, rows under the selection)
+// or from the platform's look. The text is painted in textColor: a style
+// that sets a font and wants its text coloured sets textColor too.
 struct CellStyle {
+    QString name;
     std::optional<QColor> color; // background
     std::optional<QColor> textColor;
-    std::optional<QFont> font;
+    std::optional<FontSpec> font;
 };
 
 // The styles a table view paints its parts with. A view without a sheet
-// paints with the platform's native look. The footer, incremental-search and
-// preview styles are kept for sheets that name them; this grid has no footer,
-// preview row or incremental search to paint with them.
+// paints with the platform's native look. The incremental-search and preview
+// styles are kept for sheets that name them; this grid has no preview row or
+// incremental search to paint with them.
 struct TableViewStyleSheet {
     QString caption;
     std::optional<CellStyle> background;  // the area without rows
@@ -44,8 +68,14 @@ inline CellStyle overlay(const CellStyle& under, const std::optional<CellStyle>&
 {
     if (!over)
         return under;
-    return CellStyle{over->color ? over->color : under.color, over->textColor ? over->textColor : under.textColor,
-                     over->font ? over->font : under.font};
+    return CellStyle{over->name, over->color ? over->color : under.color,
+                     over->textColor ? over->textColor : under.textColor, over->font ? over->font : under.font};
+}
+
+// The font a style paints with, or `fallback` where it sets none.
+inline QFont fontOf(const std::optional<CellStyle>& style, const QFont& fallback)
+{
+    return style && style->font ? style->font->toFont() : fallback;
 }
 
 } // namespace grid

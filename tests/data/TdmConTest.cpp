@@ -220,7 +220,7 @@ TEST(TdmConStyles, FourteenStylesWithTheirColoursAndFonts)
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.name);
-        const datamod::Style& s = dm.cxStyleRepository1.styles()[i];
+        const grid::CellStyle& s = dm.cxStyleRepository1.styles()[i];
         EXPECT_EQ(s.name.toStdString(), c.name);
         EXPECT_EQ(s.color, c.color);
         EXPECT_EQ(s.textColor, c.text);
@@ -233,51 +233,48 @@ TEST(TdmConStyles, FourteenStylesWithTheirColoursAndFonts)
     }
     // Font colours: only cxStyle13 has a fixed one besides cxStyle2's black.
     const auto fontColor = [&](const char* name) { return *dm.cxStyleRepository1.style(name).font->color; };
-    EXPECT_EQ(fontColor("cxStyle2"), datamod::FontColor(black));
-    EXPECT_EQ(fontColor("cxStyle6"), datamod::FontColor(QPalette::WindowText));
-    EXPECT_EQ(fontColor("cxStyle9"), datamod::FontColor(QPalette::WindowText));
-    EXPECT_EQ(fontColor("cxStyle13"), datamod::FontColor(navy));
+    EXPECT_EQ(fontColor("cxStyle2"), grid::FontColor(black));
+    EXPECT_EQ(fontColor("cxStyle6"), grid::FontColor(QPalette::WindowText));
+    EXPECT_EQ(fontColor("cxStyle9"), grid::FontColor(QPalette::WindowText));
+    EXPECT_EQ(fontColor("cxStyle13"), grid::FontColor(navy));
     EXPECT_THROW(dm.cxStyleRepository1.style("cxStyle15"), std::out_of_range);
 }
 
 TEST(TdmConStyles, StyleSheetAssignsEachElement)
 {
     const TdmCon dm;
-    const auto assigned = datamod::devExpressStyleSheet(dm.cxStyleRepository1);
     const auto& sheet = dm.GridTableViewStyleSheetDevExpress;
     EXPECT_EQ(sheet.caption, "DevExpress");
     struct Case {
-        const datamod::Style* style;
         const std::optional<grid::CellStyle>& cell;
         const char* name;
     };
     const Case cases[] = {
-        {assigned.background, sheet.background, "cxStyle1"}, {assigned.content, sheet.content, "cxStyle2"},
-        {assigned.contentEven, sheet.contentEven, "cxStyle3"}, {assigned.contentOdd, sheet.contentOdd, "cxStyle4"},
-        {assigned.filterBox, sheet.filterBox, "cxStyle5"},     {assigned.incSearch, sheet.incSearch, "cxStyle11"},
-        {assigned.footer, sheet.footer, "cxStyle6"},           {assigned.group, sheet.group, "cxStyle7"},
-        {assigned.groupByBox, sheet.groupByBox, "cxStyle8"},   {assigned.header, sheet.header, "cxStyle9"},
-        {assigned.inactive, sheet.inactive, "cxStyle10"},      {assigned.indicator, sheet.indicator, "cxStyle12"},
-        {assigned.preview, sheet.preview, "cxStyle13"},        {assigned.selection, sheet.selection, "cxStyle14"},
+        {sheet.background, "cxStyle1"}, {sheet.content, "cxStyle2"},     {sheet.contentEven, "cxStyle3"},
+        {sheet.contentOdd, "cxStyle4"}, {sheet.filterBox, "cxStyle5"},   {sheet.incSearch, "cxStyle11"},
+        {sheet.footer, "cxStyle6"},     {sheet.group, "cxStyle7"},       {sheet.groupByBox, "cxStyle8"},
+        {sheet.header, "cxStyle9"},     {sheet.inactive, "cxStyle10"},   {sheet.indicator, "cxStyle12"},
+        {sheet.preview, "cxStyle13"},   {sheet.selection, "cxStyle14"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const datamod::Style& style = dm.cxStyleRepository1.style(c.name);
-        EXPECT_EQ(c.style, &style);
+        const grid::CellStyle& style = dm.cxStyleRepository1.style(c.name);
         ASSERT_TRUE(c.cell.has_value());
+        EXPECT_EQ(c.cell->name, style.name);
         EXPECT_EQ(c.cell->color, style.color);
         EXPECT_EQ(c.cell->textColor, style.textColor);
         ASSERT_EQ(c.cell->font.has_value(), style.font.has_value());
         if (c.cell->font) {
-            EXPECT_EQ(c.cell->font->family(), "MS Sans Serif");
-            EXPECT_EQ(c.cell->font->bold(), style.font->bold);
-            EXPECT_DOUBLE_EQ(c.cell->font->pointSizeF(), 8.25); // 11 pixels at 96 dpi
+            const QFont font = c.cell->font->toFont();
+            EXPECT_EQ(font.family(), "MS Sans Serif");
+            EXPECT_EQ(font.bold(), style.font->bold);
+            EXPECT_DOUBLE_EQ(font.pointSizeF(), 8.25); // 11 pixels at 96 dpi
         }
     }
     // The column headers as the grid paints them.
     EXPECT_EQ(sheet.header->color, QColor(49, 106, 197));
     EXPECT_EQ(sheet.header->textColor, QColor(255, 255, 255));
-    EXPECT_TRUE(sheet.header->font->bold());
+    EXPECT_TRUE(sheet.header->font->bold);
 }
 
 TEST(TdmConSignInFields, StartEmpty)

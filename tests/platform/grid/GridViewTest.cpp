@@ -97,19 +97,18 @@ grid::TableViewStyleSheet testSheet()
 {
     grid::TableViewStyleSheet s;
     s.caption = "Test";
-    s.background = grid::CellStyle{QColor(255, 251, 240), {}, {}};
-    s.content = grid::CellStyle{QColor(217, 234, 247), QColor(Qt::black), {}};
-    s.contentEven = grid::CellStyle{QColor(217, 234, 247), QColor(Qt::black), {}};
-    s.contentOdd = grid::CellStyle{QColor(234, 243, 251), QColor(Qt::black), {}};
-    s.filterBox = grid::CellStyle{QColor(255, 255, 225), QColor(Qt::black), {}};
-    s.group = grid::CellStyle{QColor(241, 239, 226), {}, {}};
-    s.groupByBox = grid::CellStyle{QColor(254, 213, 71), QColor(Qt::black), {}};
-    QFont bold;
-    bold.setBold(true);
-    s.header = grid::CellStyle{QColor(49, 106, 197), QColor(Qt::white), bold};
-    s.inactive = grid::CellStyle{QColor(164, 196, 235), {}, {}};
-    s.indicator = grid::CellStyle{QColor(164, 196, 235), {}, {}};
-    s.selection = grid::CellStyle{QColor(49, 106, 197), QColor(Qt::white), {}};
+    s.background = grid::CellStyle{"", QColor(255, 251, 240), {}, {}};
+    s.content = grid::CellStyle{"", QColor(217, 234, 247), QColor(Qt::black), {}};
+    s.contentEven = grid::CellStyle{"", QColor(217, 234, 247), QColor(Qt::black), {}};
+    s.contentOdd = grid::CellStyle{"", QColor(234, 243, 251), QColor(Qt::black), {}};
+    s.filterBox = grid::CellStyle{"", QColor(255, 255, 225), QColor(Qt::black), {}};
+    s.group = grid::CellStyle{"", QColor(241, 239, 226), {}, {}};
+    s.groupByBox = grid::CellStyle{"", QColor(254, 213, 71), QColor(Qt::black), {}};
+    grid::FontSpec bold{QFont().family(), 11, true, {}};
+    s.header = grid::CellStyle{"", QColor(49, 106, 197), QColor(Qt::white), bold};
+    s.inactive = grid::CellStyle{"", QColor(164, 196, 235), {}, {}};
+    s.indicator = grid::CellStyle{"", QColor(164, 196, 235), {}, {}};
+    s.selection = grid::CellStyle{"", QColor(49, 106, 197), QColor(Qt::white), {}};
     return s;
 }
 
