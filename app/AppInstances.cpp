@@ -49,25 +49,25 @@ InstanceFactories programFactories()
             [&all] { return all.fFisaContA_Morv; },
         });
     };
-    f.frmLogin = [](QWidget* owner, const Instances&) -> std::unique_ptr<QDialog> {
-        return std::make_unique<TfrmLogin>(desktopServices(), applicationName(), owner);
+    // The sign-in dialog comes before the data module; it reaches the data
+    // module's directory connection when it signs in.
+    f.frmLogin = [](QWidget* owner, const Instances& all) {
+        return std::make_unique<TfrmLogin>([&all]() -> TdmCon& { return *all.dmCon; }, desktopServices(),
+                                           applicationName(), owner);
     };
-    f.dmCon = [](const Instances& all) {
-        auto dm = std::make_unique<TdmCon>();
-        // The sign-in dialog came first; its directory query now gets its connection.
-        static_cast<TfrmLogin*>(all.frmLogin)->setDataModule(*dm);
-        return dm;
-    };
-    f.fFisaContA_Morv = [](QWidget* owner, const Instances& all) -> std::unique_ptr<QWidget> {
+    f.dmCon = [](const Instances&) { return std::make_unique<TdmCon>(); };
+    // The account sheet comes before its picker; it reaches it when its
+    // ellipsis button is pressed.
+    f.fFisaContA_Morv = [](QWidget* owner, const Instances& all) {
         static desktop::SystemSaveFileDialog saveDialog;
-        return std::make_unique<TfFisaContA_Morv>(*all.dmCon, desktopServices(), saveDialog, owner);
+        return std::make_unique<TfFisaContA_Morv>(
+            *all.dmCon, [&all]() -> TfrmConts_select& { return *all.frmConts_select; }, desktopServices(), saveDialog,
+            owner);
     };
-    f.frmConts_select = [](QWidget* owner, const Instances& all) -> std::unique_ptr<QDialog> {
-        auto picker = std::make_unique<TfrmConts_select>(&all.dmCon->conUlv, owner);
-        static_cast<TfFisaContA_Morv*>(all.fFisaContA_Morv)->setPicker(picker.get());
-        return picker;
+    f.frmConts_select = [](QWidget* owner, const Instances& all) {
+        return std::make_unique<TfrmConts_select>(&all.dmCon->conUlv, owner);
     };
-    f.frmConta_select = [](QWidget* owner, const Instances& all) -> std::unique_ptr<QDialog> {
+    f.frmConta_select = [](QWidget* owner, const Instances& all) {
         return std::make_unique<TfrmConta_select>(&all.dmCon->conUlv, all.dmCon->GridTableViewStyleSheetDevExpress, owner);
     };
     return f;

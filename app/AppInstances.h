@@ -1,25 +1,31 @@
 #pragma once
 
-#include <QDialog>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
 
 class TdmCon;
+class TfFisaContA_Morv;
 class TfMenuMorv;
+class TfrmConta_select;
+class TfrmConts_select;
+class TfrmLogin;
 
 namespace app {
 
 // The six single instances of the program, filled in as they are created.
 // A window created early reaches the ones created after it through this
-// record, which stays at one address for the whole run.
+// record, which stays at one address for the whole run: its constructor is
+// given a link that reads the record when it is used, and AppInstances fills
+// the whole record before any window can be shown.
 struct Instances {
     TfMenuMorv* fMenuMorv = nullptr;
-    QDialog* frmLogin = nullptr;
+    TfrmLogin* frmLogin = nullptr;
     TdmCon* dmCon = nullptr;
-    QWidget* fFisaContA_Morv = nullptr;
-    QDialog* frmConts_select = nullptr;
-    QDialog* frmConta_select = nullptr;
+    TfFisaContA_Morv* fFisaContA_Morv = nullptr;
+    TfrmConts_select* frmConts_select = nullptr;
+    TfrmConta_select* frmConta_select = nullptr;
 };
 
 // How each instance is made. Every window but the main one is given the main
@@ -28,15 +34,14 @@ struct Instances {
 // others stay in front of it and hide while it is minimised.
 struct InstanceFactories {
     std::function<std::unique_ptr<TfMenuMorv>(const Instances&)> fMenuMorv;
-    std::function<std::unique_ptr<QDialog>(QWidget* owner, const Instances&)> frmLogin;
+    std::function<std::unique_ptr<TfrmLogin>(QWidget* owner, const Instances&)> frmLogin;
     std::function<std::unique_ptr<TdmCon>(const Instances&)> dmCon;
-    std::function<std::unique_ptr<QWidget>(QWidget* owner, const Instances&)> fFisaContA_Morv;
-    std::function<std::unique_ptr<QDialog>(QWidget* owner, const Instances&)> frmConts_select;
-    std::function<std::unique_ptr<QDialog>(QWidget* owner, const Instances&)> frmConta_select;
+    std::function<std::unique_ptr<TfFisaContA_Morv>(QWidget* owner, const Instances&)> fFisaContA_Morv;
+    std::function<std::unique_ptr<TfrmConts_select>(QWidget* owner, const Instances&)> frmConts_select;
+    std::function<std::unique_ptr<TfrmConta_select>(QWidget* owner, const Instances&)> frmConta_select;
 };
 
-// The program's own instances. This is the one place where the windows of
-// login/ and ledger/ replace the placeholders.
+// The program's own instances and how they reach each other.
 InstanceFactories programFactories();
 
 // Creates the six instances in their fixed order, each once, and releases
@@ -56,11 +61,11 @@ private:
     Instances all_;
     // In creation order; released from the last up.
     std::unique_ptr<TfMenuMorv> fMenuMorv_;
-    std::unique_ptr<QDialog> frmLogin_;
+    std::unique_ptr<TfrmLogin> frmLogin_;
     std::unique_ptr<TdmCon> dmCon_;
-    std::unique_ptr<QWidget> fFisaContA_Morv_;
-    std::unique_ptr<QDialog> frmConts_select_;
-    std::unique_ptr<QDialog> frmConta_select_;
+    std::unique_ptr<TfFisaContA_Morv> fFisaContA_Morv_;
+    std::unique_ptr<TfrmConts_select> frmConts_select_;
+    std::unique_ptr<TfrmConta_select> frmConta_select_;
 };
 
 } // namespace app

@@ -74,15 +74,16 @@ private:
 
 } // namespace
 
-TfFisaContA_Morv::TfFisaContA_Morv(TdmCon& dm, desktop::DesktopServices& desktop, desktop::SaveFileDialog& saveDialog,
-                                   QWidget* parent)
+TfFisaContA_Morv::TfFisaContA_Morv(TdmCon& dm, std::function<TfrmConts_select&()> picker,
+                                   desktop::DesktopServices& desktop, desktop::SaveFileDialog& saveDialog, QWidget* parent)
     : QWidget(parent, Qt::Window),
       ledgerQuery(&dm.conUlv),
       dsFisaContAnalitic(ledgerQuery.dsFisaContAnalitic),
       ui(std::make_unique<Ui::TfFisaContA_Morv>()),
       dm_(dm),
       desktop_(desktop),
-      saveDialog_(saveDialog)
+      saveDialog_(saveDialog),
+      frmConts_select_(std::move(picker))
 {
     ui->setupUi(this);
     QPalette title = ui->Label3->palette();
@@ -183,10 +184,9 @@ void TfFisaContA_Morv::cxButton2Click()
 
 void TfFisaContA_Morv::cxButtonEdit1PropertiesButtonClick()
 {
-    if (!frmConts_select_)
-        throw std::logic_error("the account sheet has no account picker");
-    if (frmConts_select_->exec() == QDialog::Accepted)
-        ui->cxButtonEdit1->setText(QString::fromStdString(frmConts_select_->dsConts.asString("conts")));
+    TfrmConts_select& picker = frmConts_select_();
+    if (picker.exec() == QDialog::Accepted)
+        ui->cxButtonEdit1->setText(QString::fromStdString(picker.dsConts.asString("conts")));
 }
 
 void TfFisaContA_Morv::btnCautaClick()

@@ -34,12 +34,11 @@ class TfFisaContA_Morv : public QWidget {
     Q_OBJECT
 
 public:
-    TfFisaContA_Morv(TdmCon& dm, desktop::DesktopServices& desktop, desktop::SaveFileDialog& saveDialog,
-                     QWidget* parent = nullptr);
+    // The synthetic-account picker is created after this window; `picker`
+    // gives it when the ellipsis button is pressed.
+    TfFisaContA_Morv(TdmCon& dm, std::function<TfrmConts_select&()> picker, desktop::DesktopServices& desktop,
+                     desktop::SaveFileDialog& saveDialog, QWidget* parent = nullptr);
     ~TfFisaContA_Morv() override;
-
-    // The picker is created after this window; this completes the reference.
-    void setPicker(TfrmConts_select* picker) { frmConts_select_ = picker; }
 
     ledger::FisaContAnaliticQuery ledgerQuery;
     db::Query& dsFisaContAnalitic;
@@ -75,5 +74,5 @@ private:
     TdmCon& dm_;
     desktop::DesktopServices& desktop_;
     desktop::SaveFileDialog& saveDialog_;
-    TfrmConts_select* frmConts_select_ = nullptr;
+    std::function<TfrmConts_select&()> frmConts_select_;
 };

@@ -26,13 +26,15 @@ storage::MemTable makeLoginTable()
 
 } // namespace
 
-TfrmLogin::TfrmLogin(desktop::DesktopServices& desktop, QString applicationName, QWidget* parent)
+TfrmLogin::TfrmLogin(std::function<TdmCon&()> dataModule, desktop::DesktopServices& desktop, QString applicationName,
+                     QWidget* parent)
     : QDialog(parent),
       dsLogin(makeLoginTable()),
       dsUlvMobil("dsUlvMobil", nullptr),
       ui(std::make_unique<Ui::TfrmLogin>()),
       desktop_(desktop),
-      applicationName_(std::move(applicationName))
+      applicationName_(std::move(applicationName)),
+      dataModule_(std::move(dataModule))
 {
     ui->setupUi(this);
     ui::fitLabelsToText(this);
@@ -49,12 +51,6 @@ TfrmLogin::TfrmLogin(desktop::DesktopServices& desktop, QString applicationName,
 }
 
 TfrmLogin::~TfrmLogin() = default;
-
-void TfrmLogin::setDataModule(TdmCon& dm)
-{
-    dm_ = &dm;
-    dsUlvMobil.setConnection(&dm.conUlvMob);
-}
 
 QLineEdit* TfrmLogin::Edit1() const { return ui->Edit1; }
 QLineEdit* TfrmLogin::Edit2() const { return ui->Edit2; }
@@ -118,11 +114,11 @@ void TfrmLogin::Button1Click()
 {
     // Saved before any check, whatever the sign-in then says.
     storage::saveTableFile(dsLogin, rememberedFilePath());
-    if (!dm_)
-        throw std::logic_error("the sign-in dialog has no data module");
+    TdmCon& dm = dataModule_();
+    dsUlvMobil.setConnection(&dm.conUlvMob);
     {
         ui::BusyCursor busy;
-        login::SignInSequence(*dm_, dsUlvMobil, applicationName_).run(ui->Edit1->text(), ui->Edit2->text(),
+        login::SignInSequence(dm, dsUlvMobil, applicationName_).run(ui->Edit1->text(), ui->Edit2->text(),
                                                                       ui->Edit3->text());
     }
     ui->Edit3->clear();

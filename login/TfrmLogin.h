@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 class TdmCon;
@@ -24,12 +25,12 @@ class TfrmLogin : public QDialog {
     Q_OBJECT
 
 public:
-    TfrmLogin(desktop::DesktopServices& desktop, QString applicationName, QWidget* parent = nullptr);
+    // The dialog is created before the data module, which `dataModule` gives
+    // when the sign-in runs: its directory query then takes the directory
+    // connection.
+    TfrmLogin(std::function<TdmCon&()> dataModule, desktop::DesktopServices& desktop, QString applicationName,
+              QWidget* parent = nullptr);
     ~TfrmLogin() override;
-
-    // The dialog is created before the data module; this completes its
-    // directory query's reference to the directory connection.
-    void setDataModule(TdmCon& dm);
 
     QLineEdit* Edit1() const;
     QLineEdit* Edit2() const;
@@ -58,6 +59,6 @@ private:
     std::unique_ptr<Ui::TfrmLogin> ui;
     desktop::DesktopServices& desktop_;
     QString applicationName_;
-    TdmCon* dm_ = nullptr;
+    std::function<TdmCon&()> dataModule_;
     bool shownBefore_ = false;
 };

@@ -9,6 +9,10 @@
 #include "app/ApplicationName.h"
 #include "ui/ErrorDisplay.h"
 #include "data/TdmCon.h"
+#include "ledger/TfFisaContA_Morv.h"
+#include "ledger/TfrmConta_select.h"
+#include "ledger/TfrmConts_select.h"
+#include "login/TfrmLogin.h"
 
 #include <QDialog>
 #include <QFile>
@@ -89,7 +93,7 @@ private slots:
     {
         Log log;
         auto factories = loggedFactories(log);
-        factories.fFisaContA_Morv = [](QWidget*, const app::Instances&) -> std::unique_ptr<QWidget> {
+        factories.fFisaContA_Morv = [](QWidget*, const app::Instances&) -> std::unique_ptr<TfFisaContA_Morv> {
             throw std::runtime_error("no sheet");
         };
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, app::AppInstances{factories});
@@ -170,7 +174,7 @@ private slots:
     void errorEscapingStartUpExitsWithOne()
     {
         auto factories = app::programFactories();
-        factories.frmConts_select = [](QWidget*, const app::Instances&) -> std::unique_ptr<QDialog> {
+        factories.frmConts_select = [](QWidget*, const app::Instances&) -> std::unique_ptr<TfrmConts_select> {
             throw std::runtime_error("Picker layout missing");
         };
         testapp::BoxCatcher boxes;

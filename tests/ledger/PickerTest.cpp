@@ -60,8 +60,6 @@ class PickerTest : public QObject, private SheetFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TfrmConts_select> picker;
-
     // Runs `inside` while the picker's modal loop runs; `inside` closes it.
     void whileShown(std::function<void()> inside)
     {
@@ -105,15 +103,11 @@ private slots:
                       "insert into conta (conts, conta, moneda, den_conta, discontinued) values"
                       " ('411', 'C002', 'RON', 'Beta SRL', false), ('401', 'F001', 'EUR', 'Gamma GmbH', false),"
                       " ('411', 'C001', 'RON', 'Alfa SA', false), ('411', 'C003', 'RON', 'Inchis SRL', true);");
-        picker = std::make_unique<TfrmConts_select>(&dm->conUlv);
-        sheet->setPicker(picker.get());
         showSheet();
     }
 
     void cleanup()
     {
-        sheet.reset();
-        picker.reset();
         releaseSheet();
     }
 

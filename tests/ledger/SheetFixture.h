@@ -24,7 +24,11 @@ protected:
         company->configure(dm->conUlv);
         desktopServices = std::make_unique<desktop::RecordingDesktopServices>();
         saveDialog = std::make_unique<desktop::RecordingSaveFileDialog>();
-        sheet = std::make_unique<TfFisaContA_Morv>(*dm, *desktopServices, *saveDialog);
+        // The picker comes after the sheet, as in the program; the sheet
+        // reaches it when its ellipsis button is pressed.
+        sheet = std::make_unique<TfFisaContA_Morv>(
+            *dm, [this]() -> TfrmConts_select& { return *picker; }, *desktopServices, *saveDialog);
+        picker = std::make_unique<TfrmConts_select>(&dm->conUlv);
     }
 
     void showSheet()
@@ -36,6 +40,7 @@ protected:
     // In the reverse order of making.
     void releaseSheet()
     {
+        picker.reset();
         sheet.reset();
         saveDialog.reset();
         desktopServices.reset();
@@ -48,4 +53,5 @@ protected:
     std::unique_ptr<desktop::RecordingDesktopServices> desktopServices;
     std::unique_ptr<desktop::RecordingSaveFileDialog> saveDialog;
     std::unique_ptr<TfFisaContA_Morv> sheet;
+    std::unique_ptr<TfrmConts_select> picker;
 };

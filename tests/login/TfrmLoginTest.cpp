@@ -46,8 +46,8 @@ private:
 
     void newDialog()
     {
-        dlg = std::make_unique<TfrmLogin>(*desktopServices, QStringLiteral("wmorv"));
-        dlg->setDataModule(*dm);
+        dlg = std::make_unique<TfrmLogin>([this]() -> TdmCon& { return *dm; }, *desktopServices,
+                                          QStringLiteral("wmorv"));
     }
 
 private slots:

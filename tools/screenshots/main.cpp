@@ -126,9 +126,9 @@ public:
     Tour(const Options& options, const app::Instances& all)
         : options_(options),
           menu_(all.fMenuMorv),
-          login_(static_cast<TfrmLogin*>(all.frmLogin)),
-          sheet_(static_cast<TfFisaContA_Morv*>(all.fFisaContA_Morv)),
-          picker_(static_cast<TfrmConts_select*>(all.frmConts_select))
+          login_(all.frmLogin),
+          sheet_(all.fFisaContA_Morv),
+          picker_(all.frmConts_select)
     {
     }
 
