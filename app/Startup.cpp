@@ -24,7 +24,7 @@ void configureApplication(QApplication& application)
     // The product name, not a window title: the program sets no title but
     // the windows' own captions.
     QCoreApplication::setApplicationName(QStringLiteral("wMorv"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(WMORV_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("wmorv"));
     application.setWindowIcon(QIcon(QStringLiteral(":/app/icons/wmorv.png")));
     // The windows are designed in Segoe UI, Tahoma and MS Sans Serif. Where

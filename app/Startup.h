@@ -7,7 +7,7 @@ namespace app {
 struct InstanceFactories;
 
 // Puts the program's identity on the application object: product name
-// "wMorv", version 1.0.0.0, the icon and the desktop entry's name; derives
+// "wMorv", the project's version, the icon and the desktop entry's name; derives
 // the application name from the running executable.
 void configureApplication(QApplication& application);
 

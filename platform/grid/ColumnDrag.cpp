@@ -1,6 +1,9 @@
 #include "ColumnDrag.h"
 
+#include <QDrag>
+#include <QDropEvent>
 #include <QStringList>
+#include <QWidget>
 
 namespace grid {
 
@@ -27,6 +30,49 @@ std::optional<ColumnDrag> ColumnDrag::from(const QMimeData* mime, const void* gr
     if (!ok)
         return std::nullopt;
     return ColumnDrag{grid, column, parts[2] == QLatin1String("1")};
+}
+
+void ColumnDrag::exec(QWidget* source, const QPixmap& look, const QPoint& hotSpot) const
+{
+    auto* drag = new QDrag(source);
+    drag->setMimeData(toMime());
+    drag->setPixmap(look);
+    drag->setHotSpot(hotSpot);
+    drag->exec(Qt::MoveAction);
+}
+
+ColumnDropTarget::ColumnDropTarget(const void* grid, std::function<int(int x)> slotAt, std::function<void()> repaint)
+    : grid_(grid), slotAt_(std::move(slotAt)), repaint_(std::move(repaint))
+{
+}
+
+void ColumnDropTarget::hover(QDropEvent* event)
+{
+    if (!ColumnDrag::from(event->mimeData(), grid_)) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    marker_ = slotAt_(event->position().toPoint().x());
+    repaint_();
+}
+
+void ColumnDropTarget::leave()
+{
+    marker_ = -1;
+    repaint_();
+}
+
+std::optional<ColumnDropTarget::Drop> ColumnDropTarget::drop(QDropEvent* event)
+{
+    leave();
+    const std::optional<ColumnDrag> drag = ColumnDrag::from(event->mimeData(), grid_);
+    if (!drag) {
+        event->ignore();
+        return std::nullopt;
+    }
+    event->acceptProposedAction();
+    return Drop{*drag, slotAt_(event->position().toPoint().x())};
 }
 
 } // namespace grid

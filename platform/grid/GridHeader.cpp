@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDrag>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -40,7 +39,11 @@ void drawTriangle(QPainter& p, const QRect& r, bool up, const QColor& color)
 
 GridHeader::GridHeader(const ViewState& state, const std::optional<TableViewStyleSheet>& sheet, const void* grid,
                        QWidget* parent)
-    : QHeaderView(Qt::Horizontal, parent), state_(state), sheet_(sheet), grid_(grid)
+    : QHeaderView(Qt::Horizontal, parent),
+      state_(state),
+      sheet_(sheet),
+      grid_(grid),
+      drop_(grid, [this](int x) { return dropIndexAt(x); }, [this] { viewport()->update(); })
 {
     setSectionsMovable(false);
     setSectionsClickable(false);
@@ -187,9 +190,10 @@ void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
 void GridHeader::paintEvent(QPaintEvent* event)
 {
     QHeaderView::paintEvent(event);
-    if (dropIndex_ < 0 || count() == 0)
+    const int dropIndex = drop_.marker();
+    if (dropIndex < 0 || count() == 0)
         return;
-    const int x = dropIndex_ < count() ? sectionViewportPosition(dropIndex_)
+    const int x = dropIndex < count() ? sectionViewportPosition(dropIndex)
                                        : sectionViewportPosition(count() - 1) + sectionSize(count() - 1) - 2;
     QPainter p(viewport());
     p.fillRect(QRect(x, 0, 2, labelHeight()), palette().color(QPalette::Highlight));
@@ -255,46 +259,19 @@ void GridHeader::contextMenuEvent(QContextMenuEvent* event)
 void GridHeader::startDrag(int visibleIndex, const QPoint& pos)
 {
     const QRect r = labelRect(visibleIndex);
-    auto* drag = new QDrag(this);
-    drag->setMimeData(ColumnDrag{grid_, state_.visibleColumn(visibleIndex), false}.toMime());
-    drag->setPixmap(viewport()->grab(r));
-    drag->setHotSpot(pos - r.topLeft());
-    drag->exec(Qt::MoveAction);
+    ColumnDrag{grid_, state_.visibleColumn(visibleIndex), false}.exec(this, viewport()->grab(r), pos - r.topLeft());
 }
 
-bool GridHeader::acceptDrag(QDropEvent* event)
-{
-    if (!ColumnDrag::from(event->mimeData(), grid_)) {
-        event->ignore();
-        return false;
-    }
-    event->acceptProposedAction();
-    dropIndex_ = dropIndexAt(event->position().toPoint().x());
-    viewport()->update();
-    return true;
-}
+void GridHeader::dragEnterEvent(QDragEnterEvent* event) { drop_.hover(event); }
 
-void GridHeader::dragEnterEvent(QDragEnterEvent* event) { acceptDrag(event); }
+void GridHeader::dragMoveEvent(QDragMoveEvent* event) { drop_.hover(event); }
 
-void GridHeader::dragMoveEvent(QDragMoveEvent* event) { acceptDrag(event); }
-
-void GridHeader::dragLeaveEvent(QDragLeaveEvent*)
-{
-    dropIndex_ = -1;
-    viewport()->update();
-}
+void GridHeader::dragLeaveEvent(QDragLeaveEvent*) { drop_.leave(); }
 
 void GridHeader::dropEvent(QDropEvent* event)
 {
-    const std::optional<ColumnDrag> drag = ColumnDrag::from(event->mimeData(), grid_);
-    dropIndex_ = -1;
-    viewport()->update();
-    if (!drag) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    emit columnDropped(drag->column, drag->fromGroupBox, dropIndexAt(event->position().toPoint().x()));
+    if (const auto dropped = drop_.drop(event))
+        emit columnDropped(dropped->drag.column, dropped->drag.fromGroupBox, dropped->slot);
 }
 
 } // namespace grid

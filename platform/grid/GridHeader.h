@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ColumnDrag.h"
 #include "TableViewStyleSheet.h"
 
 #include <QHeaderView>
@@ -73,7 +74,6 @@ private:
     bool onHandle(const QPoint& pos) const;
     void layoutEditors();
     void startDrag(int visibleIndex, const QPoint& pos);
-    bool acceptDrag(QDropEvent* event);
 
     const ViewState& state_;
     const std::optional<TableViewStyleSheet>& sheet_;
@@ -81,7 +81,7 @@ private:
     bool filterRow_ = false;
     int editorHeight_ = 0;
     std::optional<Press> press_;
-    int dropIndex_ = -1;
+    ColumnDropTarget drop_;
     std::map<int, QLineEdit*> editors_; // by column id
 };
 

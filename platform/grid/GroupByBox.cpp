@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDrag>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionHeader>
@@ -26,7 +25,11 @@ QString GroupByBox::hintText() { return QStringLiteral("Drag a column header her
 
 GroupByBox::GroupByBox(const ViewState& state, const std::optional<TableViewStyleSheet>& sheet, const void* grid,
                        QWidget* parent)
-    : QWidget(parent), state_(state), sheet_(sheet), grid_(grid)
+    : QWidget(parent),
+      state_(state),
+      sheet_(sheet),
+      grid_(grid),
+      drop_(grid, [this](int x) { return dropLevelAt(x); }, [this] { update(); })
 {
     setAcceptDrops(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -120,8 +123,8 @@ void GroupByBox::paintEvent(QPaintEvent*)
             p.drawLine(prev.right() + 1, cy, r.left() - 1, cy);
         }
     }
-    if (dropLevel_ >= 0) {
-        const int x = dropLevel_ < levels ? buttonRect(dropLevel_).left() - spacing / 2 : buttonRect(levels).left() - spacing / 2;
+    if (const int dropLevel = drop_.marker(); dropLevel >= 0) {
+        const int x = dropLevel < levels ? buttonRect(dropLevel).left() - spacing / 2 : buttonRect(levels).left() - spacing / 2;
         p.fillRect(QRect(std::max(0, x - 1), margin, 2, buttonHeight()), palette().color(QPalette::Highlight));
     }
 }
@@ -140,11 +143,8 @@ void GroupByBox::mouseMoveEvent(QMouseEvent* event)
     const int level = pressedLevel_;
     pressedLevel_ = -1;
     const QRect r = buttonRect(level);
-    auto* drag = new QDrag(this);
-    drag->setMimeData(ColumnDrag{grid_, state_.groupColumns()[static_cast<std::size_t>(level)], true}.toMime());
-    drag->setPixmap(grab(r));
-    drag->setHotSpot(pressPos_ - r.topLeft());
-    drag->exec(Qt::MoveAction);
+    ColumnDrag{grid_, state_.groupColumns()[static_cast<std::size_t>(level)], true}.exec(this, grab(r),
+                                                                                          pressPos_ - r.topLeft());
 }
 
 void GroupByBox::mouseReleaseEvent(QMouseEvent* event)
@@ -161,39 +161,16 @@ void GroupByBox::contextMenuEvent(QContextMenuEvent* event)
     emit menuRequested(level < 0 ? -1 : state_.groupColumns()[static_cast<std::size_t>(level)], event->globalPos());
 }
 
-bool GroupByBox::acceptDrag(QDropEvent* event)
-{
-    if (!ColumnDrag::from(event->mimeData(), grid_)) {
-        event->ignore();
-        return false;
-    }
-    event->acceptProposedAction();
-    dropLevel_ = dropLevelAt(event->position().toPoint().x());
-    update();
-    return true;
-}
+void GroupByBox::dragEnterEvent(QDragEnterEvent* event) { drop_.hover(event); }
 
-void GroupByBox::dragEnterEvent(QDragEnterEvent* event) { acceptDrag(event); }
+void GroupByBox::dragMoveEvent(QDragMoveEvent* event) { drop_.hover(event); }
 
-void GroupByBox::dragMoveEvent(QDragMoveEvent* event) { acceptDrag(event); }
-
-void GroupByBox::dragLeaveEvent(QDragLeaveEvent*)
-{
-    dropLevel_ = -1;
-    update();
-}
+void GroupByBox::dragLeaveEvent(QDragLeaveEvent*) { drop_.leave(); }
 
 void GroupByBox::dropEvent(QDropEvent* event)
 {
-    const std::optional<ColumnDrag> drag = ColumnDrag::from(event->mimeData(), grid_);
-    dropLevel_ = -1;
-    update();
-    if (!drag) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    emit columnDropped(drag->column, drag->fromGroupBox, dropLevelAt(event->position().toPoint().x()));
+    if (const auto dropped = drop_.drop(event))
+        emit columnDropped(dropped->drag.column, dropped->drag.fromGroupBox, dropped->slot);
 }
 
 } // namespace grid

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ColumnDrag.h"
 #include "TableViewStyleSheet.h"
 
 #include <QWidget>
@@ -48,14 +49,13 @@ private:
     int levelAt(const QPoint& pos) const;
     int buttonHeight() const;
     QFont buttonFont() const;
-    bool acceptDrag(QDropEvent* event);
 
     const ViewState& state_;
     const std::optional<TableViewStyleSheet>& sheet_;
     const void* grid_;
     int pressedLevel_ = -1;
     QPoint pressPos_;
-    int dropLevel_ = -1;
+    ColumnDropTarget drop_;
 };
 
 } // namespace grid
