@@ -2,13 +2,14 @@
 
 // The account sheet as its window tests need it: a company database of the
 // test's own, the data module pointed at it, and the window over recording
-// fakes of the desktop services and of the save dialog.
+// fakes of the desktop services and of the save dialog, with its account picker.
 #include "PgFixture.h"
 
 #include "data/TdmCon.h"
 #include "desktop/RecordingDesktopServices.h"
 #include "desktop/SaveFileDialog.h"
 #include "ledger/TfFisaContA_Morv.h"
+#include "ledger/TfrmConts_select.h"
 
 #include <QtTest>
 
