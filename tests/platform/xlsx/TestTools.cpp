@@ -69,7 +69,23 @@ std::filesystem::path sourceDir()
 
 std::filesystem::path schemaDir()
 {
-    return (sourceDir() / ".." / "shared" / "fixtures" / "ooxml-xsd").lexically_normal();
+    return sourceDir() / "tests/platform/xlsx/ooxml-xsd";
+}
+
+std::filesystem::path schemaSupportDir()
+{
+    return sourceDir() / "tests/platform/xlsx/xsd-support";
+}
+
+CommandResult validate(const std::filesystem::path& xml, const std::filesystem::path& schema)
+{
+    // xmllint would report a missing schema too, but less plainly.
+    if (!std::filesystem::exists(schema))
+        return {-1, "The schema " + schema.string() + " is missing"};
+    CommandResult result = run({"xmllint", "--noout", "--nonet", "--schema", schema.string(), xml.string()});
+    if (result.exitCode == 127)
+        result.output += "\nxmllint is missing: install the Debian package libxml2-utils";
+    return result;
 }
 
 TempFolder::TempFolder()

@@ -20,8 +20,15 @@ std::string pythonWithOpenpyxl();
 
 std::filesystem::path sourceDir();
 
-// The ECMA-376 schemas beside the repository.
+// The ECMA-376 schemas kept with the tests (ooxml-xsd), and our wrappers
+// that let them load offline (xsd-support).
 std::filesystem::path schemaDir();
+std::filesystem::path schemaSupportDir();
+
+// Validates an XML file against a schema with xmllint, offline. Exit code 0
+// when valid; the output says what is wrong otherwise, or that xmllint or the
+// schema is missing.
+CommandResult validate(const std::filesystem::path& xml, const std::filesystem::path& schema);
 
 // A fresh folder under the system's temporary folder, removed with its
 // contents at the end.

@@ -190,9 +190,6 @@ TEST_F(WorkbookFileTest, ExistingFileIsReplaced)
 TEST_F(WorkbookFileTest, PartsValidateAgainstTheEcmaSchemas)
 {
     const auto schemas = schemaDir();
-    if (!std::filesystem::exists(schemas / "sml.xsd"))
-        GTEST_SKIP() << "The ECMA-376 schemas are not at " << schemas << "; the schema checks did not run";
-    ASSERT_EQ(run({"xmllint", "--version"}).exitCode, 0) << "xmllint missing: install the Debian package libxml2-utils";
 
     const auto file = folder.path() / "valid.xlsx";
     {
@@ -205,7 +202,7 @@ TEST_F(WorkbookFileTest, PartsValidateAgainstTheEcmaSchemas)
     const CommandResult extracted = run({python, script(), "extract", file.string(), parts.string()});
     ASSERT_EQ(extracted.exitCode, 0) << extracted.output;
 
-    const auto support = sourceDir() / "tests/platform/xlsx/xsd-support";
+    const auto support = schemaSupportDir();
     struct Check {
         std::string part;
         std::filesystem::path schema;
@@ -247,8 +244,7 @@ TEST_F(WorkbookFileTest, PartsValidateAgainstTheEcmaSchemas)
             path += ".checked";
             writeFile(path, xml);
         }
-        const CommandResult result =
-            run({"xmllint", "--noout", "--nonet", "--schema", check.schema.string(), path.string()});
+        const CommandResult result = validate(path, check.schema);
         EXPECT_EQ(result.exitCode, 0) << check.part << ":\n" << result.output;
     }
 }
