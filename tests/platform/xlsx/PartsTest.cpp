@@ -1,4 +1,7 @@
-// Every part of the package against its exact expected XML.
+// The parts of the package: the fixed ones against their schemas, the ones
+// built from data against their expected XML.
+#include "TestTools.h"
+
 #include "xlsx/AppPropertiesXml.h"
 #include "xlsx/ContentTypesXml.h"
 #include "xlsx/CorePropertiesXml.h"
@@ -17,79 +20,49 @@
 #include <vector>
 
 using namespace xlsx;
+using namespace xlsxtest;
 
 namespace {
 
 const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 
-TEST(PartsTest, ContentTypesNameEveryPartWithItsMediaType)
+// The parts whose content does not depend on the data, and the two that do
+// only through a name or a time, against the ECMA-376 schemas of their kinds.
+// Whether the parts lead to one another (relationship targets, content types,
+// style indexes) shows when openpyxl reads a whole workbook back.
+TEST(PartsTest, PartsValidateAgainstTheirSchemas)
 {
-    EXPECT_EQ(contentTypesXml(),
-              declaration +
-                  R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
-                  R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
-                  R"(<Default Extension="xml" ContentType="application/xml"/>)"
-                  R"(<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>)"
-                  R"(<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>)"
-                  R"(<Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/>)"
-                  R"(<Override PartName="/xl/sharedStrings.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/>)"
-                  R"(<Override PartName="/docProps/core.xml" ContentType="application/vnd.openxmlformats-package.core-properties+xml"/>)"
-                  R"(<Override PartName="/docProps/app.xml" ContentType="application/vnd.openxmlformats-officedocument.extended-properties+xml"/>)"
-                  R"(</Types>)");
-}
-
-TEST(PartsTest, PackageRelationshipsLeadToWorkbookAndProperties)
-{
-    EXPECT_EQ(packageRelationshipsXml(),
-              declaration +
-                  R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-                  R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>)"
-                  R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties" Target="docProps/core.xml"/>)"
-                  R"(<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties" Target="docProps/app.xml"/>)"
-                  R"(</Relationships>)");
-}
-
-TEST(PartsTest, WorkbookRelationshipsLeadToSheetStylesAndStrings)
-{
-    EXPECT_EQ(workbookRelationshipsXml(),
-              declaration +
-                  R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-                  R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>)"
-                  R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)"
-                  R"(<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>)"
-                  R"(</Relationships>)");
+    using namespace std::chrono;
+    const system_clock::time_point created{sys_days{year{2025} / 11 / 17} + hours{8} + minutes{5} + seconds{9}};
+    const auto schemas = schemaDir();
+    struct Case {
+        const char* part;
+        std::string xml;
+        std::filesystem::path schema;
+    };
+    const Case cases[] = {
+        {"[Content_Types].xml", contentTypesXml(), schemas / "opc-xsd/opc-contentTypes.xsd"},
+        {"_rels/.rels", packageRelationshipsXml(), schemas / "opc-xsd/opc-relationships.xsd"},
+        {"xl/_rels/workbook.xml.rels", workbookRelationshipsXml(), schemas / "opc-xsd/opc-relationships.xsd"},
+        {"docProps/core.xml", corePropertiesXml(created), schemaSupportDir() / "core-properties.xsd"},
+        {"docProps/app.xml", appPropertiesXml(), schemas / "shared-documentPropertiesExtended.xsd"},
+        {"xl/workbook.xml", workbookXml(R"(A&B <"x">)"), schemas / "sml.xsd"},
+        {"xl/styles.xml", stylesXml(), schemas / "sml.xsd"},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        EXPECT_TRUE(c.xml.starts_with(declaration)) << c.part;
+        const auto file = folder.path() / "part.xml";
+        writeFile(file, c.xml);
+        const CommandResult result = validate(file, c.schema);
+        EXPECT_EQ(result.exitCode, 0) << c.part << ":\n" << result.output << "\n" << c.xml;
+    }
 }
 
 TEST(PartsTest, WorkbookNamesItsSheetWithMarkupEscaped)
 {
-    EXPECT_EQ(workbookXml(R"(A&B <"x">)"),
-              declaration +
-                  R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
-                  R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
-                  R"(<bookViews><workbookView/></bookViews>)"
-                  R"(<sheets><sheet name="A&amp;B &lt;&quot;x&quot;&gt;" sheetId="1" r:id="rId1"/></sheets></workbook>)");
-}
-
-TEST(PartsTest, StylesDeclareNormalBoldDateAndDateTime)
-{
-    EXPECT_EQ(stylesXml(),
-              declaration +
-                  R"(<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
-                  R"(<fonts count="2">)"
-                  R"(<font><sz val="11"/><name val="Calibri"/><family val="2"/></font>)"
-                  R"(<font><b/><sz val="11"/><name val="Calibri"/><family val="2"/></font>)"
-                  R"(</fonts>)"
-                  R"(<fills count="2"><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill></fills>)"
-                  R"(<borders count="1"><border><left/><right/><top/><bottom/><diagonal/></border></borders>)"
-                  R"(<cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>)"
-                  R"(<cellXfs count="4">)"
-                  R"(<xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>)"
-                  R"(<xf numFmtId="0" fontId="1" fillId="0" borderId="0" xfId="0" applyFont="1"/>)"
-                  R"(<xf numFmtId="14" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/>)"
-                  R"(<xf numFmtId="22" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/>)"
-                  R"(</cellXfs>)"
-                  R"(<cellStyles count="1"><cellStyle name="Normal" xfId="0" builtinId="0"/></cellStyles>)"
-                  R"(</styleSheet>)");
+    EXPECT_NE(workbookXml(R"(A&B <"x">)").find(R"(<sheet name="A&amp;B &lt;&quot;x&quot;&gt;" sheetId="1" r:id="rId1"/>)"),
+              std::string::npos);
 }
 
 TEST(PartsTest, CorePropertiesCarryCreationTimeInUtc)
@@ -97,22 +70,13 @@ TEST(PartsTest, CorePropertiesCarryCreationTimeInUtc)
     using namespace std::chrono;
     // 2025-11-17 08:05:09 UTC
     const system_clock::time_point created{sys_days{year{2025} / 11 / 17} + hours{8} + minutes{5} + seconds{9}};
-    EXPECT_EQ(corePropertiesXml(created),
-              declaration +
-                  R"(<cp:coreProperties xmlns:cp="http://schemas.openxmlformats.org/package/2006/metadata/core-properties" )"
-                  R"(xmlns:dc="http://purl.org/dc/elements/1.1/" xmlns:dcterms="http://purl.org/dc/terms/" )"
-                  R"(xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">)"
-                  R"(<dcterms:created xsi:type="dcterms:W3CDTF">2025-11-17T08:05:09Z</dcterms:created>)"
-                  R"(<dcterms:modified xsi:type="dcterms:W3CDTF">2025-11-17T08:05:09Z</dcterms:modified>)"
-                  R"(</cp:coreProperties>)");
-}
-
-TEST(PartsTest, AppPropertiesNameTheApplication)
-{
-    EXPECT_EQ(appPropertiesXml(),
-              declaration +
-                  R"(<Properties xmlns="http://schemas.openxmlformats.org/officeDocument/2006/extended-properties">)"
-                  R"(<Application>wMorv</Application></Properties>)");
+    const std::string xml = corePropertiesXml(created);
+    EXPECT_NE(xml.find(R"(<dcterms:created xsi:type="dcterms:W3CDTF">2025-11-17T08:05:09Z</dcterms:created>)"),
+              std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find(R"(<dcterms:modified xsi:type="dcterms:W3CDTF">2025-11-17T08:05:09Z</dcterms:modified>)"),
+              std::string::npos)
+        << xml;
 }
 
 // Collects what a writer hands to its sink, in chunks as small as one byte
