@@ -6,13 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace xlsx;
@@ -59,16 +65,79 @@ TEST(FailureTest, FilesThatCannotBeCreatedAreNamedWithTheSystemsReason)
     EXPECT_TRUE(std::filesystem::is_empty(folder.path() / "taken.xlsx"));
 }
 
+// Runs `check` in a child process that has given up root for the identity of
+// the user nobody, and returns the text the check returns there. The child is
+// a fork of this program, so it needs no path that nobody could not reach (a
+// build folder under /root, say).
+std::string asUnprivilegedUser(const std::function<std::string()>& check)
+{
+    const passwd* nobody = ::getpwnam("nobody");
+    if (!nobody)
+        return "(there is no user nobody)";
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return "(no pipe)";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        std::string text;
+        int status = 0;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0 || ::geteuid() == 0) {
+            text = std::string("(cannot become nobody: ") + std::strerror(errno) + ")";
+            status = 1;
+        } else {
+            try {
+                text = check();
+            } catch (const std::exception& e) {
+                text = std::string("(the check threw: ") + e.what() + ")";
+                status = 1;
+            }
+        }
+        for (std::size_t done = 0; done < text.size();) {
+            const ssize_t n = ::write(fds[1], text.data() + done, text.size() - done);
+            if (n <= 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+        ::_exit(status);
+    }
+    ::close(fds[1]);
+    if (child < 0) {
+        ::close(fds[0]);
+        return "(cannot fork)";
+    }
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        text += " (the child ended with status " + std::to_string(status) + ")";
+    return text;
+}
+
+// Folder permissions do not stop root, and the suite often runs as root (in
+// CI, in containers): then the attempt is made as the user nobody, on a
+// folder root owns and nobody may enter but not write to.
 TEST(FailureTest, ReadOnlyFolderIsRefused)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "Running as root, which folder permissions do not stop";
+    using std::filesystem::perms;
     TempFolder folder;
     const auto locked = folder.path() / "locked";
     std::filesystem::create_directory(locked);
-    std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const perms readAndEnter = perms::owner_read | perms::owner_exec | perms::group_read | perms::group_exec |
+                               perms::others_read | perms::others_exec;
+    std::filesystem::permissions(folder.path(), perms::owner_all | readAndEnter);
+    std::filesystem::permissions(locked, readAndEnter);
     const auto target = locked / "x.xlsx";
-    EXPECT_EQ(failureOf([&] { WorkbookWriter w(target, "x"); }), creationError(target, "Permission denied"));
+
+    const auto attempt = [&] { return failureOf([&] { WorkbookWriter w(target, "x"); }); };
+    const std::string message = ::geteuid() == 0 ? asUnprivilegedUser(attempt) : attempt();
+    EXPECT_EQ(message, creationError(target, "Permission denied"));
     EXPECT_TRUE(std::filesystem::is_empty(locked));
 }
 
