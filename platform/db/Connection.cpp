@@ -160,7 +160,7 @@ PgResult Connection::exec(const std::string& sql, const std::vector<std::optiona
 
 void Connection::execStreaming(const std::string& sql, const std::vector<std::optional<std::string>>& params,
                                const std::function<void(const PgResult&)>& onDescription,
-                               const std::function<void(const PgResult&)>& onRow)
+                               const std::function<void(const PgResult&, int row)>& onRow)
 {
     connect();
     const std::vector<const char*> values = parameterTexts(params);
@@ -171,7 +171,9 @@ void Connection::execStreaming(const std::string& sql, const std::vector<std::op
             conn_.reset();
         throw DbError(message);
     }
-    PQsetSingleRowMode(conn_.get());
+    // Single-row mode can be refused; the rows then come as one whole result
+    // and are handed over from it, one at a time all the same.
+    const bool singleRows = PQsetSingleRowMode(conn_.get()) == 1;
 
     std::exception_ptr failure;
     bool described = false;
@@ -188,7 +190,10 @@ void Connection::execStreaming(const std::string& sql, const std::vector<std::op
                     onDescription(result);
                 }
                 if (status == PGRES_SINGLE_TUPLE)
-                    onRow(result);
+                    onRow(result, 0);
+                else if (!singleRows)
+                    for (int row = 0, rows = PQntuples(result.get()); row < rows; ++row)
+                        onRow(result, row);
             } else if (status != PGRES_COMMAND_OK) {
                 throw resultError(result.get(), conn_.get());
             }

@@ -59,12 +59,14 @@ public:
     // Runs one statement and hands its rows over one at a time as they
     // arrive, so the caller works while the server still computes. The first
     // call of onDescription comes before any row (also for an empty result);
-    // each onRow gets a result holding one row. A server error, or an
+    // each onRow gets a result and the number of its row to read (a result
+    // of one row, row 0, unless libpq refused single-row mode and the rows
+    // come in one result). A server error, or an
     // exception from a callback, ends the statement and is raised after the
     // session has been brought back to idle.
     void execStreaming(const std::string& sql, const std::vector<std::optional<std::string>>& params,
                        const std::function<void(const PgResult&)>& onDescription,
-                       const std::function<void(const PgResult&)>& onRow);
+                       const std::function<void(const PgResult&, int row)>& onRow);
 
     // Marks the end of one dataset operation: in disconnected mode the server
     // connection is released here.
