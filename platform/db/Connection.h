@@ -33,6 +33,11 @@ public:
     void setUserName(const std::string& user) { user_ = user; }
     void setPassword(const std::string& password) { password_ = password; }
     void setSslMode(SslMode mode) { sslMode_ = mode; }
+    // A PEM file of the root certificates to trust. When set, every
+    // connection is verified against them whatever the SSL mode says (see
+    // tlsParameters); empty (the default) uses the SSL mode as it is.
+    void setTrustedRoots(const std::string& pemFile);
+    const std::string& trustedRoots() const { return trustedRoots_; }
     // In disconnected mode the connection is closed after each operation; the
     // next one reconnects by itself.
     void setDisconnected(bool on) { disconnected_ = on; }
@@ -88,6 +93,7 @@ private:
     std::string user_;
     std::string password_;
     SslMode sslMode_ = SslMode::Prefer;
+    std::string trustedRoots_;
     bool disconnected_ = false;
     int connectTimeout_ = 15;
     std::string applicationName_;

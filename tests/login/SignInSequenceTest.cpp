@@ -241,3 +241,49 @@ TEST_F(SignIn, CompanyAddressMustBeOneNetworkServer)
 }
 
 } // namespace
+
+namespace {
+
+// A data module that trusts the fixture's CA signs in through verified
+// connections to both the directory and the company; one that trusts another
+// CA is stopped at the directory, and a company row naming a host its
+// certificate is not for is stopped at the company.
+TEST_F(SignIn, VerifiedTlsForTheDirectoryAndTheCompany)
+{
+    const auto& f = testsupport::fixture();
+    {
+        TdmCon verified(f.caFile);
+        db::Query directoryQuery{"dsUlvMobil", &verified.conUlvMob};
+        login::SignInSequence::configureDirectoryQuery(directoryQuery);
+        testsupport::configure(verified.conUlvMob, directory.name());
+        EXPECT_EQ(verified.conUlv.trustedRoots(), f.caFile);
+        EXPECT_EQ(verified.conUlvGen.trustedRoots(), f.caFile);
+        login::SignInSequence(verified, directoryQuery, app).run("Firma SRL", "ana", QStringLiteral("parolă"));
+        EXPECT_EQ(verified.glUser, "ana");
+        EXPECT_TRUE(verified.conUlvMob.usesSsl());
+        EXPECT_EQ(verified.conUlv.sslMode(), db::SslMode::Prefer) << "the mode the sign-in sets is kept, and overruled";
+        EXPECT_EQ(verified.dsEu.recordCount(), 1);
+
+        directory.exec("update m_firma set ip = 'localhost' where nume_firma = 'Plain SRL'");
+        try {
+            login::SignInSequence(verified, directoryQuery, app).run("Plain SRL", "ion", "plain pw");
+            ADD_FAILURE() << "signed in to a company whose certificate is for another host";
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find("does not match host name \"localhost\""), std::string::npos) << e.what();
+        }
+    }
+    TdmCon other(f.otherCaFile);
+    db::Query directoryQuery{"dsUlvMobil", &other.conUlvMob};
+    login::SignInSequence::configureDirectoryQuery(directoryQuery);
+    testsupport::configure(other.conUlvMob, directory.name());
+    try {
+        login::SignInSequence(other, directoryQuery, app).run("Firma SRL", "ana", QStringLiteral("parolă"));
+        ADD_FAILURE() << "signed in through a directory server whose CA is not trusted";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("not signed by an authority this program trusts"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(other.glUser, "");
+}
+
+} // namespace
