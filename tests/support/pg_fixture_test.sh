@@ -44,7 +44,7 @@ chmod 755 "$work/bin/psql"
 # Starts a run whose parent is a process of this test's own; echoes its pid.
 start_run() { # state
   PATH="$work/bin:$PATH" bash -c '"$0" start "$1" "$2" "$3" >/dev/null && exec sleep 600' \
-    "$fixture" "$1" "$password_file" "$src/data/sql" >>"$work/runs.log" 2>&1 &
+    "$fixture" "$1" "$password_file" "$src/server/schema" >>"$work/runs.log" 2>&1 &
   local pid=$!
   local waited=0
   until [ -f "$1/fixture.env" ] && [ "$(sed -n 's/^TLS_PORT=//p' "$1/fixture.env")" != "${2:-}" ]; do
