@@ -3,7 +3,13 @@
 #include "data/BuildConfig.h"
 #include "db/Connection.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace datamod {
 
@@ -26,6 +32,28 @@ void wipe(std::string& text)
 } // namespace
 
 const char* directoryHost() { return build::directoryHost; }
+
+std::string trustedRootsFile()
+{
+    if (build::trustedRootsName[0] == '\0')
+        return {};
+    // Found from the executable itself, never from the current folder: a
+    // relative name could be answered by a file of anybody's choosing.
+    QString folder;
+    if (QCoreApplication::instance())
+        folder = QCoreApplication::applicationDirPath();
+#ifndef _WIN32
+    if (folder.isEmpty()) {
+        std::error_code error;
+        const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+        if (!error)
+            folder = QString::fromStdString(self.parent_path().string());
+    }
+#endif
+    if (folder.isEmpty() || QFileInfo(folder).isRelative())
+        folder = QStringLiteral("/nonexistent");
+    return QDir(folder).filePath(QString::fromLatin1(build::trustedRootsName)).toStdString();
+}
 
 void setAccount(db::Connection& connection)
 {

@@ -14,8 +14,9 @@ using datamod::ParamType;
 constexpr const char* companyPlaceholderServer = "192.168.0.10";
 
 void configureConnection(db::Connection& con, const std::string& server, const std::string& database,
-                         db::SslMode ssl, bool disconnected)
+                         db::SslMode ssl, bool disconnected, const std::string& trustedRoots)
 {
+    con.setTrustedRoots(trustedRoots);
     con.setServer(server);
     con.setPort(5432);
     con.setDatabase(database);
@@ -34,13 +35,15 @@ void configureQuery(db::Query& query, std::span<const datamod::FieldRow> fields,
 
 } // namespace
 
-TdmCon::TdmCon()
+TdmCon::TdmCon() : TdmCon(datamod::trustedRootsFile()) {}
+
+TdmCon::TdmCon(const std::string& trustedRoots)
     : cxStyleRepository1(datamod::cxStyleRepository()),
       GridTableViewStyleSheetDevExpress(datamod::devExpressStyleSheet(cxStyleRepository1))
 {
-    configureConnection(conUlv, companyPlaceholderServer, "ulv1", db::SslMode::Require, true);
-    configureConnection(conUlvMob, datamod::directoryHost(), "ulv_mob", db::SslMode::Require, false);
-    configureConnection(conUlvGen, datamod::directoryHost(), "ulv_gen", db::SslMode::Prefer, true);
+    configureConnection(conUlv, companyPlaceholderServer, "ulv1", db::SslMode::Require, true, trustedRoots);
+    configureConnection(conUlvMob, datamod::directoryHost(), "ulv_mob", db::SslMode::Require, false, trustedRoots);
+    configureConnection(conUlvGen, datamod::directoryHost(), "ulv_gen", db::SslMode::Prefer, true, trustedRoots);
 
     configureQuery(dsEmitent, datamod::dsEmitentFields(), true);
     configureQuery(dsAplicatieMob, datamod::dsAplicatieMobFields(), true);

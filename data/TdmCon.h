@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <string>
+
 // The connection data module (single instance dmCon): the one shared,
 // non-visual container of the program. It holds the three connections, the
 // queries of the sign-in and of the period row, the commands that nothing
@@ -17,7 +19,12 @@
 // and every query closed.
 class TdmCon {
 public:
+    // The connections trust the roots the build carries (datamod::trustedRootsFile).
     TdmCon();
+    // The connections trust the root certificates in `trustedRoots` (a PEM
+    // file; empty: none, the SSL modes as they are). Lets a test check the
+    // verified connections against servers of its own making.
+    explicit TdmCon(const std::string& trustedRoots);
     virtual ~TdmCon();
     TdmCon(const TdmCon&) = delete;
     TdmCon& operator=(const TdmCon&) = delete;

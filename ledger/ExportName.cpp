@@ -3,6 +3,7 @@
 #include "desktop/DesktopServices.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace ledger {
 
@@ -36,6 +37,20 @@ QString withXlsxExtension(const QString& path)
     if (dot > slash)
         return path.left(dot) + QStringLiteral(".xlsx");
     return path + QStringLiteral(".xlsx");
+}
+
+bool inAllUsersFolder(const desktop::DesktopServices& desktop, const QString& path)
+{
+    const QString common = desktop.commonAppDataFolder();
+    if (common.isEmpty())
+        return false;
+    // Compared as the system resolves them, links and "..", so that another
+    // spelling of the same folder counts too.
+    const QString shared = QFileInfo(common).canonicalFilePath();
+    const QString folder = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+    if (shared.isEmpty() || folder.isEmpty())
+        return false;
+    return folder == shared || folder.startsWith(shared.endsWith(QLatin1Char('/')) ? shared : shared + QLatin1Char('/'));
 }
 
 } // namespace ledger

@@ -18,4 +18,9 @@ QString proposedExportPath(const desktop::DesktopServices& desktop);
 // part from the name's last "." on goes; a name without "." gets ".xlsx".
 QString withXlsxExtension(const QString& path);
 
+// Whether `path` lies in the all-users application-data folder (or below it),
+// where every local user can read what is written: an export there is made
+// readable by its owner only.
+bool inAllUsersFolder(const desktop::DesktopServices& desktop, const QString& path);
+
 } // namespace ledger

@@ -59,10 +59,11 @@ private:
 
 } // namespace
 
-void exportGridToWorkbook(const grid::ViewState& view, const QString& path)
+void exportGridToWorkbook(const grid::ViewState& view, const QString& path, bool ownerOnly)
 {
     const std::filesystem::path target(path.toStdString());
-    xlsx::WorkbookWriter writer(target, QFileInfo(path).completeBaseName().toStdString());
+    xlsx::WorkbookWriter writer(target, QFileInfo(path).completeBaseName().toStdString(),
+                                ownerOnly ? xlsx::FileAccess::OwnerOnly : xlsx::FileAccess::UserDefault);
     std::vector<xlsx::Column> columns;
     for (int i = 0; i < view.visibleColumnCount(); ++i) {
         const int id = view.visibleColumn(i);

@@ -14,7 +14,8 @@ namespace ledger {
 // value and the row count; the rows under them an outline level), values in
 // their own types. The worksheet is named after the file. Throws with the
 // full path and the system's reason when the file cannot be written; an
-// existing file is then left as it was.
-void exportGridToWorkbook(const grid::ViewState& view, const QString& path);
+// existing file is then left as it was. `ownerOnly` makes the file readable
+// and writable by its owner alone.
+void exportGridToWorkbook(const grid::ViewState& view, const QString& path, bool ownerOnly = false);
 
 } // namespace ledger

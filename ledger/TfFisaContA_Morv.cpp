@@ -208,7 +208,9 @@ void TfFisaContA_Morv::ButtonExportExcelClick()
     {
         ui::BusyCursor busy;
         GridHeldStill still(ui->cxGrid1);
-        ledger::exportGridToWorkbook(ui->cxGrid1->viewState(), written);
+        // Every local user can read the all-users folder; a workbook of the
+        // company's books put there is for its owner only.
+        ledger::exportGridToWorkbook(ui->cxGrid1->viewState(), written, ledger::inAllUsersFolder(desktop_, written));
     }
     desktop_.shellOpen(written);
     showLastExport(written);

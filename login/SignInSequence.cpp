@@ -23,6 +23,23 @@ QString field(const db::Query& query, const char* column) { return QString::from
 
 } // namespace
 
+void checkCompanyAddress(const QString& company, const QString& ip, std::int64_t port)
+{
+    // libpq reads an empty host, or one that begins with "/" or "@", as a
+    // local socket, and a host with "," as a list of servers: the account's
+    // password would go wherever the directory row says. Only one network
+    // server is accepted.
+    const QString row = QStringLiteral("The directory entry of company \"%1\"").arg(company);
+    if (ip.trimmed().isEmpty())
+        fail(row + QStringLiteral(" gives no server address"));
+    if (ip.startsWith(QLatin1Char('/')) || ip.startsWith(QLatin1Char('@')))
+        fail(row + QStringLiteral(" gives the server address \"%1\", which is a local socket, not a network server").arg(ip));
+    if (ip.contains(QLatin1Char(',')))
+        fail(row + QStringLiteral(" gives the server address \"%1\", which is a list, not one server").arg(ip));
+    if (port < 1 || port > 65535)
+        fail(row + QStringLiteral(" gives the port %1; a port is a number from 1 to 65535").arg(port));
+}
+
 SignInSequence::SignInSequence(TdmCon& dm, db::Query& dsUlvMobil, QString applicationName)
     : dm_(dm), dsUlvMobil_(dsUlvMobil), applicationName_(std::move(applicationName))
 {
@@ -71,9 +88,12 @@ void SignInSequence::checkCompanyAndOperator(const QString& user, const QString&
         fail(QStringLiteral("Companie inexistenta"));
     dsUlvMobil_.first();
 
+    const QString ip = field(dsUlvMobil_, "ip");
+    const std::int64_t port = dsUlvMobil_.asInteger("port");
+    checkCompanyAddress(field(dsUlvMobil_, "nume_firma"), ip, port);
     db::Connection& con = dm_.conUlv;
-    con.setServer(text(field(dsUlvMobil_, "ip")));
-    con.setPort(static_cast<int>(dsUlvMobil_.asInteger("port")));
+    con.setServer(text(ip));
+    con.setPort(static_cast<int>(port));
     con.setDatabase(text(field(dsUlvMobil_, "db_name")));
     con.setSslMode(db::SslMode::Prefer);
 

@@ -2,12 +2,20 @@
 
 #include <QString>
 
+#include <cstdint>
+
 class TdmCon;
 namespace db {
 class Query;
 }
 
 namespace login {
+
+// The company's address as the directory gives it must name one network
+// server: not empty, not a local socket (starting with "/" or "@"), not a
+// list (","), and a port from 1 to 65535. Throws the operator-facing error
+// otherwise, before anything connects.
+void checkCompanyAddress(const QString& company, const QString& ip, std::int64_t port);
 
 // The sign-in against the directory and the company database, without the
 // dialog around it: look the company up, point the company connection at it,

@@ -7,6 +7,7 @@
 #include "ui/BusyCursor.h"
 #include "desktop/DesktopServices.h"
 #include "desktop/PathJoin.h"
+#include "desktop/PrivateFolder.h"
 #include "ui/Anchors.h"
 #include "ui/Guarded.h"
 #include "storage/TableFile.h"
@@ -112,7 +113,9 @@ void TfrmLogin::keyPressEvent(QKeyEvent* event)
 
 void TfrmLogin::Button1Click()
 {
-    // Saved before any check, whatever the sign-in then says.
+    // Saved before any check, whatever the sign-in then says. A fresh
+    // account has no configuration folder yet.
+    desktop::ensurePrivateFolder(desktop_.roamingAppDataFolder());
     storage::saveTableFile(dsLogin, rememberedFilePath());
     TdmCon& dm = dataModule_();
     dsUlvMobil.setConnection(&dm.conUlvMob);

@@ -3,11 +3,23 @@
 #   directory server  127.0.0.1:5432  TLS required  database ulv_mob
 #   company server    127.0.0.1:5433  TLS offered   databases morv_demo, alfa_test
 # Both run PostgreSQL from the machine's packages, as the "postgres" user when
-# started by root, and keep their files in /var/tmp/wmorv-demo.
+# started by root, and keep their files in /var/tmp/wmorv-demo. Their TLS
+# certificates come from a CA of the demo's own (ca/ca.crt in that folder),
+# which the demo build of wMorv trusts alone (WMORV_CA_FILE).
 #
+#   demo-servers.sh ca       make the folder and the CA if missing; print the CA file
 #   demo-servers.sh start    make them on first use, otherwise start them again
 #   demo-servers.sh status   say whether they run
 #   demo-servers.sh stop     stop them and remove everything this script made
+#
+# The folder lives in a folder every user may write to: it is made owner-only
+# by its owner without following links, and a folder of that name that is a
+# link or belongs to somebody else is refused untouched.
+# Everything inside is written by the servers' owner.
+#
+# WMORV_DEMO_BASE, WMORV_DEMO_DIRECTORY_PORT and WMORV_DEMO_COMPANY_PORT put
+# the servers elsewhere (the script's test does); wMorv itself looks for the
+# directory on port 5432.
 #
 # The account "ulv" gets the password the build compiled into wMorv, read from
 # the build tree (WMORV_BUILD_DIR, default build/): tests write it to
@@ -16,10 +28,10 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${WMORV_BUILD_DIR:-$root/build}
-base=/var/tmp/wmorv-demo
+base=${WMORV_DEMO_BASE:-/var/tmp/wmorv-demo}
 host=127.0.0.1
-directory_port=5432
-company_port=5433
+directory_port=${WMORV_DEMO_DIRECTORY_PORT:-5432}
+company_port=${WMORV_DEMO_COMPANY_PORT:-5433}
 company_dbs=(morv_demo alfa_test)
 
 die() { echo "demo-servers: $*" >&2; exit 1; }
@@ -36,6 +48,16 @@ find_pgbin() {
 as_owner() {
   if [ "$(id -u)" = 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
 }
+owner_name() { if [ "$(id -u)" = 0 ]; then echo postgres; else id -un; fi; }
+
+# Runs a command as the owner with its output in a log file that the owner
+# opens, so that nothing in the folder is written by root.
+as_owner_logged() { # log command...
+  as_owner bash -c 'log=$1; shift; exec "$@" >"$log" 2>&1' _ "$@"
+}
+
+# The last lines of a log, read as its owner.
+show_log() { as_owner tail -n 20 "$1" >&2 || true; }
 
 build_password() {
   local pw=""
@@ -86,14 +108,57 @@ psql_local() { # name db, SQL on standard input
 
 port_of() { [ "$1" = directory ] && echo "$directory_port" || echo "$company_port"; }
 
+# The CA helper, read from standard input: the postgres user may not be
+# able to read the work tree.
+local_ca() {
+  as_owner bash -s -- "$@" <"$root/scripts/local-ca.sh"
+}
+
+# The folder: a real folder of the owner's, open to nobody else. Anything else
+# under that name is refused and left alone.
+check_base() {
+  [ -e "$base" ] || [ -L "$base" ] || return 0
+  [ ! -L "$base" ] || die "$base is a link; refusing to use it (remove it if it is yours)"
+  [ -d "$base" ] || die "$base exists and is not a folder; refusing to use it"
+  local owner mode
+  owner=$(stat -c %U "$base")
+  mode=$(stat -c %a "$base")
+  [ "$owner" = "$(owner_name)" ] \
+    || die "$base belongs to $owner, not $(owner_name); refusing to use it$([ "$owner" = postgres ] && echo " (run this as root)")"
+  # A folder of an earlier version of this script was open to others.
+  [ "$mode" = 700 ] || as_owner chmod 700 "$base" || die "cannot make $base owner-only"
+}
+
+# mkdir makes a new folder or fails: it never follows a link put in its way.
+make_base() {
+  check_base
+  [ -d "$base" ] || as_owner mkdir -m 700 "$base" || die "cannot make $base"
+  check_base
+}
+
+make_ca() {
+  make_base
+  if ! as_owner test -s "$base/ca/ca.crt"; then
+    as_owner rm -rf "$base/ca"
+    as_owner mkdir -m 700 "$base/ca"
+    local_ca ca "$base/ca" "wMorv demo CA ($(uname -n))" || die "openssl could not make the demo CA"
+  fi
+}
+
+# The server's certificate, for 127.0.0.1, from the demo CA; made again when
+# it does not come from the CA that is there now.
+issue_certificate() { # name
+  local dir="$base/$1"
+  as_owner openssl verify -CAfile "$base/ca/ca.crt" "$dir/server.crt" >/dev/null 2>&1 && return 0
+  local_ca server "$base/ca" "$dir" "$host" || die "openssl could not make the certificate of the $1 server"
+  return 1
+}
+
 make_cluster() { # name port tls-mode
   local name=$1 port=$2 mode=$3 dir="$base/$1"
-  as_owner "$pgbin/initdb" -D "$dir" -U postgres -A trust -E UTF8 --locale=C.UTF-8 >"$base/$name-initdb.log" 2>&1 \
-    || { cat "$base/$name-initdb.log" >&2; die "initdb failed for the $name server"; }
-  as_owner openssl req -new -x509 -days 3650 -nodes -subj "/CN=$host" -addext "subjectAltName=IP:$host" \
-    -newkey rsa:2048 -keyout "$dir/server.key" -out "$dir/server.crt" >/dev/null 2>&1 \
-    || die "openssl could not make the certificate of the $name server"
-  as_owner chmod 600 "$dir/server.key"
+  as_owner_logged "$base/$name-initdb.log" "$pgbin/initdb" -D "$dir" -U postgres -A trust -E UTF8 --locale=C.UTF-8 \
+    || { show_log "$base/$name-initdb.log"; die "initdb failed for the $name server"; }
+  issue_certificate "$name" || true
   as_owner tee -a "$dir/postgresql.conf" >/dev/null <<CONF
 # wMorv demo: $name server
 listen_addresses = '$host'
@@ -126,7 +191,7 @@ HBA
 start_cluster() { # name
   is_running "$1" && return 0
   as_owner "$pgbin/pg_ctl" -D "$base/$1" -l "$base/$1.log" -w -t 60 start >/dev/null \
-    || { tail -n 20 "$base/$1.log" >&2; die "the $1 server did not start (log: $base/$1.log)"; }
+    || { show_log "$base/$1.log"; die "the $1 server did not start (log: $base/$1.log)"; }
 }
 
 stop_cluster() { # name
@@ -156,17 +221,21 @@ load_sql() { # name db folder psql-args...
   # files through its standard input.
   for f in "$root/server/schema/$folder"/*.sql "$root/server/demo/$folder"/*.sql; do
     [ -e "$f" ] && { cat "$f"; echo; }
-  done | as_owner psql -X -q -v ON_ERROR_STOP=1 -1 -h "$base/$name" -p "$(port_of "$name")" -U ulv -d "$db" "$@" -f - \
-      >"$base/load-$db.log" 2>&1 \
-    || { tail -n 20 "$base/load-$db.log" >&2; die "loading $db failed (log: $base/load-$db.log)"; }
+  done | as_owner_logged "$base/load-$db.log" psql -X -q -v ON_ERROR_STOP=1 -1 -h "$base/$name" -p "$(port_of "$name")" \
+      -U ulv -d "$db" "$@" -f - \
+    || { show_log "$base/load-$db.log"; die "loading $db failed (log: $base/load-$db.log)"; }
 }
 
 make_all() {
   echo "Making the demo servers in $base (first start only; takes a minute)..."
-  rm -rf "$base"
-  mkdir -p "$base"
-  chmod 755 "$base"
-  [ "$(id -u)" = 0 ] && chown postgres: "$base"
+  make_ca
+  # Whatever an interrupted first start left, except the CA that a build
+  # may already trust.
+  local entry
+  for entry in directory company made directory.log company.log directory-initdb.log company-initdb.log; do
+    as_owner rm -rf "$base/$entry"
+  done
+  as_owner find "$base" -maxdepth 1 -name 'load-*.log' -delete
   # A first start that fails leaves no server running; the next one begins again.
   trap 'stop_cluster directory; stop_cluster company' EXIT
   make_cluster directory "$directory_port" require
@@ -193,6 +262,7 @@ wMorv demo servers are running:
   directory  $host:$directory_port  TLS required  database ulv_mob
   company    $host:$company_port  TLS offered   databases ${company_dbs[*]}
   files      $base   (remove with: bash scripts/demo-servers.sh stop)
+  TLS CA     $base/ca/ca.crt   (the demo build of wMorv trusts it alone)
 
 Sign in to wMorv with:
   Company   Morv Demo
@@ -204,19 +274,14 @@ Also there: company "Alfa Test" (passwords stored as typed), user demo, password
 TXT
 }
 
-# The servers belong to whoever made them ("postgres" when made by root); any
-# other user can neither start nor remove them.
-check_owner() {
-  [ -d "$base" ] || return 0
-  local owner expected
-  owner=$(stat -c %U "$base")
-  expected=$([ "$(id -u)" = 0 ] && echo postgres || id -un)
-  [ "$owner" = "$expected" ] || die "$base belongs to $owner; run this as $([ "$owner" = postgres ] && echo root || echo "$owner")"
-}
-
 cmd=${1:-}
-[ "$cmd" = start ] || [ "$cmd" = status ] || [ "$cmd" = stop ] && check_owner
+[ "$cmd" = ca ] || [ "$cmd" = start ] || [ "$cmd" = status ] || [ "$cmd" = stop ] && check_base
 case "$cmd" in
+  ca)
+    command -v openssl >/dev/null || die "openssl not found; install it with: bash scripts/deps.sh"
+    make_ca
+    echo "$base/ca/ca.crt"
+    ;;
   start)
     pgbin=$(find_pgbin)
     command -v openssl >/dev/null || die "openssl not found; install it with: bash scripts/deps.sh"
@@ -229,6 +294,11 @@ case "$cmd" in
       stop_cluster company
       make_all
     else
+      make_ca
+      for name in directory company; do
+        # A CA made anew (after its folder was lost) means new certificates.
+        issue_certificate "$name" || stop_cluster "$name"
+      done
       start_cluster directory
       start_cluster company
       set_password directory
@@ -258,14 +328,14 @@ case "$cmd" in
       pgbin=$(find_pgbin)
       stop_cluster directory
       stop_cluster company
-      rm -rf "$base"
+      as_owner rm -rf "$base"
       echo "Demo servers stopped; $base removed."
     else
       echo "No demo servers to stop."
     fi
     ;;
   *)
-    echo "usage: $0 start|status|stop" >&2
+    echo "usage: $0 ca|start|status|stop" >&2
     exit 2
     ;;
 esac

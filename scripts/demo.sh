@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds wMorv, starts the local demo servers
-# (scripts/demo-servers.sh) and starts wMorv against them. Run again, it
+# (scripts/demo-servers.sh) and starts wMorv against them, built to trust the
+# demo servers' CA alone (WMORV_CA_FILE). Run again, it
 # reuses the build and the servers; `bash scripts/demo-servers.sh stop`
 # removes the servers.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
-"$root/scripts/build.sh" "$root/build" wMorv
+# The demo servers' certificates come from a CA of their own; the demo build
+# trusts that CA alone and connects only with verified TLS.
+ca=$("$root/scripts/demo-servers.sh" ca)
+"$root/scripts/build.sh" "$root/build" -DWMORV_CA_FILE="$ca" wMorv
 WMORV_BUILD_DIR="$root/build" "$root/scripts/demo-servers.sh" start
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo >&2

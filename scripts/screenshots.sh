@@ -18,8 +18,12 @@ base=/var/tmp/wmorv-demo
 shots=(sign-in.png main-window.png picker.png account-sheet.png grouped-filtered.png)
 
 "$root/scripts/deps.sh"
+# As the demo: built to trust the demo servers' CA alone.
+ca=$("$servers" ca)
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWMORV_CA_FILE="$ca"
+else
+  cmake -S "$root" -B "$build" -DWMORV_CA_FILE="$ca"
 fi
 cmake --build "$build" --target wmorv_screenshots
 tour=$build/tools/screenshots/wMorv.screenshots

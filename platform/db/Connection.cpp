@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "DbError.h"
+#include "TlsParameters.h"
 
 #include <libpq-fe.h>
 
@@ -98,6 +99,13 @@ void Connection::setPort(int port)
     port_ = port;
 }
 
+void Connection::setTrustedRoots(const std::string& pemFile)
+{
+    if (pemFile != trustedRoots_)
+        disconnect();
+    trustedRoots_ = pemFile;
+}
+
 void Connection::setDatabase(const std::string& database)
 {
     if (database != database_)
@@ -120,16 +128,25 @@ void Connection::connect()
     // the server's defaults nor the environment change how values arrive.
     const char* options = "-c DateStyle=ISO,YMD -c IntervalStyle=postgres -c extra_float_digits=1";
     const std::string appName = applicationName_.empty() ? "wmorv" : applicationName_;
-    const char* keys[] = {"host", "port", "dbname", "user", "password", "sslmode", "connect_timeout",
-                          "client_encoding", "options", "application_name", "gssencmode", nullptr};
-    const char* values[] = {server_.c_str(), port.c_str(), database_.c_str(), user_.c_str(),
-                            password_.c_str(), sslModeName(sslMode_), timeout.c_str(), "UTF8",
-                            options, appName.c_str(), "disable", nullptr};
-    std::unique_ptr<pg_conn, ConnDeleter> conn(PQconnectdbParams(keys, values, 0));
+    std::vector<const char*> keys = {"host", "port", "dbname", "user", "password", "connect_timeout",
+                                     "client_encoding", "options", "application_name", "gssencmode"};
+    std::vector<const char*> values = {server_.c_str(), port.c_str(), database_.c_str(), user_.c_str(),
+                                       password_.c_str(), timeout.c_str(), "UTF8",
+                                       options, appName.c_str(), "disable"};
+    if (!trustedRoots_.empty())
+        scrubTlsEnvironment();
+    const auto tls = tlsParameters(sslMode_, trustedRoots_);
+    for (const auto& [key, value] : tls) {
+        keys.push_back(key.c_str());
+        values.push_back(value.c_str());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    std::unique_ptr<pg_conn, ConnDeleter> conn(PQconnectdbParams(keys.data(), values.data(), 0));
     if (!conn)
         throw DbError("out of memory while connecting to the server");
     if (PQstatus(conn.get()) != CONNECTION_OK)
-        throw DbError(trimmedMessage(PQerrorMessage(conn.get())));
+        throw DbError(explainTlsFailure(trimmedMessage(PQerrorMessage(conn.get()))));
     conn_ = std::move(conn);
 }
 
@@ -160,7 +177,7 @@ PgResult Connection::exec(const std::string& sql, const std::vector<std::optiona
 
 void Connection::execStreaming(const std::string& sql, const std::vector<std::optional<std::string>>& params,
                                const std::function<void(const PgResult&)>& onDescription,
-                               const std::function<void(const PgResult&)>& onRow)
+                               const std::function<void(const PgResult&, int row)>& onRow)
 {
     connect();
     const std::vector<const char*> values = parameterTexts(params);
@@ -171,7 +188,9 @@ void Connection::execStreaming(const std::string& sql, const std::vector<std::op
             conn_.reset();
         throw DbError(message);
     }
-    PQsetSingleRowMode(conn_.get());
+    // Single-row mode can be refused; the rows then come as one whole result
+    // and are handed over from it, one at a time all the same.
+    const bool singleRows = PQsetSingleRowMode(conn_.get()) == 1;
 
     std::exception_ptr failure;
     bool described = false;
@@ -188,7 +207,10 @@ void Connection::execStreaming(const std::string& sql, const std::vector<std::op
                     onDescription(result);
                 }
                 if (status == PGRES_SINGLE_TUPLE)
-                    onRow(result);
+                    onRow(result, 0);
+                else if (!singleRows)
+                    for (int row = 0, rows = PQntuples(result.get()); row < rows; ++row)
+                        onRow(result, row);
             } else if (status != PGRES_COMMAND_OK) {
                 throw resultError(result.get(), conn_.get());
             }

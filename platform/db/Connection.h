@@ -33,6 +33,11 @@ public:
     void setUserName(const std::string& user) { user_ = user; }
     void setPassword(const std::string& password) { password_ = password; }
     void setSslMode(SslMode mode) { sslMode_ = mode; }
+    // A PEM file of the root certificates to trust. When set, every
+    // connection is verified against them whatever the SSL mode says (see
+    // tlsParameters); empty (the default) uses the SSL mode as it is.
+    void setTrustedRoots(const std::string& pemFile);
+    const std::string& trustedRoots() const { return trustedRoots_; }
     // In disconnected mode the connection is closed after each operation; the
     // next one reconnects by itself.
     void setDisconnected(bool on) { disconnected_ = on; }
@@ -59,12 +64,14 @@ public:
     // Runs one statement and hands its rows over one at a time as they
     // arrive, so the caller works while the server still computes. The first
     // call of onDescription comes before any row (also for an empty result);
-    // each onRow gets a result holding one row. A server error, or an
+    // each onRow gets a result and the number of its row to read (a result
+    // of one row, row 0, unless libpq refused single-row mode and the rows
+    // come in one result). A server error, or an
     // exception from a callback, ends the statement and is raised after the
     // session has been brought back to idle.
     void execStreaming(const std::string& sql, const std::vector<std::optional<std::string>>& params,
                        const std::function<void(const PgResult&)>& onDescription,
-                       const std::function<void(const PgResult&)>& onRow);
+                       const std::function<void(const PgResult&, int row)>& onRow);
 
     // Marks the end of one dataset operation: in disconnected mode the server
     // connection is released here.
@@ -86,6 +93,7 @@ private:
     std::string user_;
     std::string password_;
     SslMode sslMode_ = SslMode::Prefer;
+    std::string trustedRoots_;
     bool disconnected_ = false;
     int connectTimeout_ = 15;
     std::string applicationName_;

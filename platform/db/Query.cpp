@@ -169,13 +169,13 @@ void Query::fetch(Event event)
         if (!oneTable)
             table = 0;
     };
-    auto store = [&](const PgResult& res) {
+    auto store = [&](const PgResult& res, int row) {
         const int r = rows.appendRow();
         for (const Field& f : fs) {
             const int col = columnOf[f.index];
-            if (res.isNull(0, col))
+            if (res.isNull(row, col))
                 continue;
-            storeText(rows, r, f, res.text(0, col));
+            storeText(rows, r, f, res.text(row, col));
         }
     };
 

@@ -13,7 +13,9 @@ class QWidget;
 namespace grid {
 
 // What a header or group-by button carries while it is dragged: the column
-// and where it came from. Drops are taken only from the same grid.
+// and where it came from. Drops are taken only from the same grid of the same
+// process: the payload carries a random token drawn once per process, which
+// no other program knows, besides the grid's identity.
 struct ColumnDrag {
     static constexpr const char* mimeType = "application/x-wmorv-grid-column";
 
@@ -22,7 +24,9 @@ struct ColumnDrag {
     bool fromGroupBox = false;
 
     QMimeData* toMime() const;
-    static std::optional<ColumnDrag> from(const QMimeData* mime, const void* grid);
+    // The drag, when `mime` comes from `grid` in this process and names one
+    // of its `columnCount` columns; nothing otherwise.
+    static std::optional<ColumnDrag> from(const QMimeData* mime, const void* grid, int columnCount);
 
     // Drags this column out of `source`, showing `look` under the pointer at
     // `hotSpot`; returns when it is dropped or given up.
@@ -35,9 +39,11 @@ struct ColumnDrag {
 // was dropped. The widget forwards its drag events here.
 class ColumnDropTarget {
 public:
-    // `slotAt` maps a position along the widget to an insertion slot;
-    // `repaint` redraws the marker.
-    ColumnDropTarget(const void* grid, std::function<int(int x)> slotAt, std::function<void()> repaint);
+    // `columnCount` tells how many columns the grid has now; `slotAt` maps a
+    // position along the widget to an insertion slot; `repaint` redraws the
+    // marker.
+    ColumnDropTarget(const void* grid, std::function<int()> columnCount, std::function<int(int x)> slotAt,
+                     std::function<void()> repaint);
 
     // The slot the marker stands at, -1 while no drag hovers.
     int marker() const { return marker_; }
@@ -52,6 +58,7 @@ public:
 
 private:
     const void* grid_;
+    std::function<int()> columnCount_;
     std::function<int(int)> slotAt_;
     std::function<void()> repaint_;
     int marker_ = -1;

@@ -43,7 +43,7 @@ GridHeader::GridHeader(const ViewState& state, const std::optional<TableViewStyl
       state_(state),
       sheet_(sheet),
       grid_(grid),
-      drop_(grid, [this](int x) { return dropIndexAt(x); }, [this] { viewport()->update(); })
+      drop_(grid, [this] { return state_.columnCount(); }, [this](int x) { return dropIndexAt(x); }, [this] { viewport()->update(); })
 {
     setSectionsMovable(false);
     setSectionsClickable(false);

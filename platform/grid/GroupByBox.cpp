@@ -29,7 +29,7 @@ GroupByBox::GroupByBox(const ViewState& state, const std::optional<TableViewStyl
       state_(state),
       sheet_(sheet),
       grid_(grid),
-      drop_(grid, [this](int x) { return dropLevelAt(x); }, [this] { update(); })
+      drop_(grid, [this] { return state_.columnCount(); }, [this](int x) { return dropLevelAt(x); }, [this] { update(); })
 {
     setAcceptDrops(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -49,9 +49,14 @@ void loadTableFile(MemTable& table, const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw StorageError("Cannot open file \"" + native(path) + "\". " + file.errorString().toStdString());
-    const QByteArray bytes = file.readAll();
+    // At most one byte more than allowed is read, so neither a huge file nor
+    // an endless one (a link to a device) is taken into memory.
+    const QByteArray bytes = file.read(maxTableFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
         throw StorageError("Cannot read file \"" + native(path) + "\". " + file.errorString().toStdString());
+    if (bytes.size() > maxTableFileBytes)
+        throw StorageError("The file \"" + native(path) + "\" cannot be loaded: it is larger than "
+                           + std::to_string(maxTableFileBytes / (1024 * 1024)) + " MiB");
     try {
         loadJsonStorage(table, bytes);
     } catch (const StorageError& e) {

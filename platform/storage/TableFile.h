@@ -16,9 +16,14 @@ bool fileExists(const QString& path);
 // the folder is missing or may not be written.
 void saveTableFile(MemTable& table, const QString& path);
 
+// The largest file loadTableFile accepts. The tables kept in files are a few
+// rows; a bigger file is not one of them.
+inline constexpr qint64 maxTableFileBytes = 1024 * 1024;
+
 // Replaces the table's content with the file's (see loadJsonStorage). Whether
 // the file exists is the caller's question (fileExists). Throws StorageError
-// naming the file and what is wrong with it; the table is then unchanged.
+// naming the file and what is wrong with it (also when it is larger than
+// maxTableFileBytes); the table is then unchanged.
 void loadTableFile(MemTable& table, const QString& path);
 
 } // namespace storage

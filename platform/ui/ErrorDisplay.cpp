@@ -77,6 +77,9 @@ void showBox(const QString& caption, const QString& text) noexcept
 {
     try {
         QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, owningWindow());
+        // The text comes from servers and files; what looks like markup in
+        // it is shown as written, never rendered (no links, no images).
+        box.setTextFormat(Qt::PlainText);
         box.exec();
     } catch (...) {
         // Nothing is left that could tell the operator; the program goes on.

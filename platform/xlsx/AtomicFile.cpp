@@ -27,9 +27,9 @@ std::filesystem::path folderOf(const std::filesystem::path& target)
     return parent.empty() ? std::filesystem::path(".") : parent;
 }
 
-void syncPath(const std::filesystem::path& path, int flags)
+void syncFolder(const std::filesystem::path& folder)
 {
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         throwErrno(errno);
     const int result = ::fsync(fd);
@@ -41,7 +41,7 @@ void syncPath(const std::filesystem::path& path, int flags)
 
 } // namespace
 
-AtomicFile::AtomicFile(std::filesystem::path target) : target_(std::move(target))
+AtomicFile::AtomicFile(std::filesystem::path target, FileAccess access) : target_(std::move(target))
 {
     // A folder under the target's name would only make the final rename fail
     // after all the writing; say so at once.
@@ -56,10 +56,13 @@ AtomicFile::AtomicFile(std::filesystem::path target) : target_(std::move(target)
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
         std::filesystem::path candidate = folderOf(target_) / ("." + base + suffix);
-        // 0666 and the process's umask give the usual rights of a new file.
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // 0666 and the process's umask give the usual rights of a new file;
+        // 0600 is narrowed further by the umask, never widened. O_EXCL makes
+        // a new file and refuses a link put under the name.
+        const mode_t mode = access == FileAccess::OwnerOnly ? 0600 : 0666;
+        const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0) {
-            ::close(fd);
+            fd_ = fd;
             temporary_ = std::move(candidate);
             return;
         }
@@ -71,18 +74,25 @@ AtomicFile::AtomicFile(std::filesystem::path target) : target_(std::move(target)
 
 AtomicFile::~AtomicFile()
 {
+    if (fd_ >= 0)
+        ::close(fd_);
     if (!committed_ && !temporary_.empty())
         ::unlink(temporary_.c_str());
 }
 
 void AtomicFile::commit()
 {
-    syncPath(temporary_, O_RDONLY);
+    if (::fsync(fd_) != 0)
+        throwErrno(errno);
     if (::rename(temporary_.c_str(), target_.c_str()) != 0)
         throwErrno(errno);
     committed_ = true;
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0)
+        throwErrno(errno);
     try {
-        syncPath(folderOf(target_), O_RDONLY | O_DIRECTORY);
+        syncFolder(folderOf(target_));
     } catch (const std::system_error&) {
         // The file is complete and in place; some file systems cannot sync a
         // folder, which is no reason to report a failure.

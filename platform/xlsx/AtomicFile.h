@@ -1,5 +1,7 @@
 #pragma once
 
+#include "xlsx/FileAccess.h"
+
 #include <filesystem>
 
 namespace xlsx {
@@ -8,17 +10,22 @@ namespace xlsx {
 // written under a temporary name in the target's folder (so that the final
 // rename stays within one file system and is atomic) and renamed over the
 // target by commit(); until then an existing target is untouched, and a file
-// that is never committed is removed. Failures throw std::system_error with
-// the system's error code.
+// that is never committed is removed. The temporary file is created anew
+// (never an existing file or link) and written only through descriptor():
+// nothing reopens it by name, so nothing put under that name meanwhile
+// receives the contents. Failures throw std::system_error with the system's
+// error code.
 class AtomicFile {
 public:
-    explicit AtomicFile(std::filesystem::path target);
+    explicit AtomicFile(std::filesystem::path target, FileAccess access = FileAccess::UserDefault);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     const std::filesystem::path& target() const { return target_; }
     const std::filesystem::path& temporaryPath() const { return temporary_; }
+    // The open temporary file, for writing; it stays this object's to close.
+    int descriptor() const { return fd_; }
 
     // Makes the temporary file durable and renames it over the target.
     void commit();
@@ -26,6 +33,7 @@ public:
 private:
     std::filesystem::path target_;
     std::filesystem::path temporary_;
+    int fd_ = -1;
     bool committed_ = false;
 };
 

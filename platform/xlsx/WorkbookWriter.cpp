@@ -46,20 +46,20 @@ struct WorkbookWriter::State {
     int deepestOutlineLevel = 0;
     bool sheetStarted = false;
 
-    explicit State(const std::filesystem::path& path)
-        : file(path),
-          package(file.temporaryPath()),
+    State(const std::filesystem::path& path, FileAccess access)
+        : file(path, access),
+          package(file.descriptor()),
           sheetSink([this](std::string_view chunk) { package.write(chunk); }),
           sheet(sheetSink, strings)
     {
     }
 };
 
-WorkbookWriter::WorkbookWriter(const std::filesystem::path& path, std::string_view sheetName)
+WorkbookWriter::WorkbookWriter(const std::filesystem::path& path, std::string_view sheetName, FileAccess access)
     : fullPath_(fullPathOf(path)), sheetName_(validSheetName(sheetName))
 {
     try {
-        state_ = std::make_unique<State>(path);
+        state_ = std::make_unique<State>(path, access);
     } catch (const std::system_error& e) {
         fail(e.code().message());
     } catch (const std::exception& e) {

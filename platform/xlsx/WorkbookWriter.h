@@ -2,6 +2,7 @@
 
 #include "xlsx/Cell.h"
 #include "xlsx/Column.h"
+#include "xlsx/FileAccess.h"
 
 #include <filesystem>
 #include <initializer_list>
@@ -32,8 +33,9 @@ namespace xlsx {
 class WorkbookWriter {
 public:
     // Checks that the file can be created. `sheetName` is made valid for a
-    // workbook (see validSheetName).
-    WorkbookWriter(const std::filesystem::path& path, std::string_view sheetName);
+    // workbook (see validSheetName). `access` says who may read the file.
+    WorkbookWriter(const std::filesystem::path& path, std::string_view sheetName,
+                   FileAccess access = FileAccess::UserDefault);
     ~WorkbookWriter();
     WorkbookWriter(const WorkbookWriter&) = delete;
     WorkbookWriter& operator=(const WorkbookWriter&) = delete;

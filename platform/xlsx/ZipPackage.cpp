@@ -8,6 +8,8 @@
 #include <string>
 #include <system_error>
 
+#include <unistd.h>
+
 namespace xlsx {
 
 namespace {
@@ -35,10 +37,96 @@ zip_fileinfo nowAsFileInfo()
 
 } // namespace
 
-ZipPackage::ZipPackage(const std::filesystem::path& file)
+// minizip's file functions over one open descriptor. The first error the
+// system gave is kept, since errno may be overwritten before it is reported.
+struct ZipPackage::Stream {
+    int fd = -1;
+    int error = 0;
+
+    static Stream& of(voidpf opaque) { return *static_cast<Stream*>(opaque); }
+    void failed() { error = error ? error : errno; }
+
+    static voidpf ZCALLBACK open(voidpf opaque, const void*, int) { return opaque; }
+
+    static uLong ZCALLBACK read(voidpf opaque, voidpf, void* buffer, uLong size)
+    {
+        Stream& s = of(opaque);
+        uLong done = 0;
+        while (done < size) {
+            const ssize_t n = ::read(s.fd, static_cast<char*>(buffer) + done, size - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                if (n < 0)
+                    s.failed();
+                break;
+            }
+            done += static_cast<uLong>(n);
+        }
+        return done;
+    }
+
+    static uLong ZCALLBACK write(voidpf opaque, voidpf, const void* buffer, uLong size)
+    {
+        Stream& s = of(opaque);
+        uLong done = 0;
+        while (done < size) {
+            const ssize_t n = ::write(s.fd, static_cast<const char*>(buffer) + done, size - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                s.failed();
+                break;
+            }
+            done += static_cast<uLong>(n);
+        }
+        return done;
+    }
+
+    static ZPOS64_T ZCALLBACK tell(voidpf opaque, voidpf)
+    {
+        Stream& s = of(opaque);
+        const off_t at = ::lseek(s.fd, 0, SEEK_CUR);
+        if (at < 0) {
+            s.failed();
+            return static_cast<ZPOS64_T>(-1);
+        }
+        return static_cast<ZPOS64_T>(at);
+    }
+
+    static long ZCALLBACK seek(voidpf opaque, voidpf, ZPOS64_T offset, int origin)
+    {
+        Stream& s = of(opaque);
+        const int whence = origin == ZLIB_FILEFUNC_SEEK_CUR ? SEEK_CUR
+                           : origin == ZLIB_FILEFUNC_SEEK_END ? SEEK_END
+                                                              : SEEK_SET;
+        if (::lseek(s.fd, static_cast<off_t>(offset), whence) < 0) {
+            s.failed();
+            return -1;
+        }
+        return 0;
+    }
+
+    // The descriptor belongs to whoever handed it over.
+    static int ZCALLBACK close(voidpf, voidpf) { return 0; }
+
+    static int ZCALLBACK testError(voidpf opaque, voidpf) { return of(opaque).error; }
+};
+
+ZipPackage::ZipPackage(int descriptor) : stream_(std::make_unique<Stream>())
 {
+    stream_->fd = descriptor;
+    zlib_filefunc64_def functions{};
+    functions.zopen64_file = &Stream::open;
+    functions.zread_file = &Stream::read;
+    functions.zwrite_file = &Stream::write;
+    functions.ztell64_file = &Stream::tell;
+    functions.zseek64_file = &Stream::seek;
+    functions.zclose_file = &Stream::close;
+    functions.zerror_file = &Stream::testError;
+    functions.opaque = stream_.get();
     errno = 0;
-    zip_ = zipOpen64(file.c_str(), APPEND_STATUS_CREATE);
+    zip_ = zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &functions);
     if (!zip_)
         throwFailure(ZIP_ERRNO);
 }
@@ -51,6 +139,8 @@ ZipPackage::~ZipPackage()
 
 void ZipPackage::throwFailure(int result) const
 {
+    if (result == ZIP_ERRNO && stream_ && stream_->error != 0)
+        throw PackageError(std::generic_category().message(stream_->error));
     if (result == ZIP_ERRNO && errno != 0)
         throw PackageError(std::generic_category().message(errno));
     throw PackageError("The zip library failed with code " + std::to_string(result));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string_view>
 
@@ -20,8 +20,10 @@ public:
 // never has to be held in memory.
 class ZipPackage {
 public:
-    // Creates the file, replacing whatever it held.
-    explicit ZipPackage(const std::filesystem::path& file);
+    // Writes the package through `descriptor`, an empty file open for
+    // reading and writing, from its start. The descriptor stays the
+    // caller's: the package never closes it and never opens a file by name.
+    explicit ZipPackage(int descriptor);
     // Closes a package that was not closed, ignoring errors: it is abandoned.
     ~ZipPackage();
     ZipPackage(const ZipPackage&) = delete;
@@ -39,6 +41,9 @@ public:
 private:
     [[noreturn]] void throwFailure(int minizipResult) const;
 
+    struct Stream;
+
+    std::unique_ptr<Stream> stream_;
     void* zip_ = nullptr;
     bool partOpen_ = false;
     std::uint64_t partBytes_ = 0;

@@ -3,6 +3,8 @@
 // fields, and the password never present as plain text.
 #include "data/TdmCon.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -49,7 +51,20 @@ TEST(TdmConConnections, CarryTheirSettingsAndStartDisconnected)
         EXPECT_EQ(con.disconnectedMode(), c.disconnected);
         EXPECT_EQ(con.connectTimeoutSeconds(), 15);
         EXPECT_FALSE(con.connected());
+        // A build with WMORV_CA_FILE verifies every connection against the
+        // copy beside the executable; a build without it trusts no roots.
+        if (std::string(WMORV_TEST_CA_NAME).empty()) {
+            EXPECT_EQ(con.trustedRoots(), "");
+        } else {
+            EXPECT_EQ(std::filesystem::path(con.trustedRoots()),
+                      std::filesystem::canonical("/proc/self/exe").parent_path() / WMORV_TEST_CA_NAME);
+        }
     }
+
+    // A module made for other roots gives them to all three connections.
+    const TdmCon other("/etc/wmorv/other-roots.pem");
+    for (const auto& c : cases)
+        EXPECT_EQ((other.*c.member).trustedRoots(), "/etc/wmorv/other-roots.pem") << c.name;
 }
 
 struct QueryCase {

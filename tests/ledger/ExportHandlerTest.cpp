@@ -25,6 +25,7 @@
 #include <QtTest>
 
 #include <map>
+#include <sys/stat.h>
 #include <memory>
 
 namespace {
@@ -277,6 +278,42 @@ private slots:
         QVERIFY(boxes.seen.empty());
         QCOMPARE(desktopServices->openRequests(), (QStringList{path, path}));
         QCOMPARE(everythingIn(folder->path()), QStringList{"FisaContAnalitic_17.11.2025.xlsx"});
+        QCOMPARE(readBack(path).rows.size(), std::size_t(9));
+    }
+
+    // Every local user can read the all-users folder: a workbook written
+    // there, or below it, or through another spelling of it, is for its
+    // owner alone. Elsewhere the user's umask decides, as for any new file.
+    void allUsersFolderGetsOwnerOnlyFiles_data()
+    {
+        QTest::addColumn<QString>("where"); // relative to the all-users folder, "../" leaves it
+        QTest::addColumn<int>("mode");
+        QTest::newRow("all-users folder") << "FisaContAnalitic_17.11.2025.xlsx" << 0600;
+        QTest::newRow("folder below it") << "below/mine.xlsx" << 0600;
+        QTest::newRow("through a link to it") << "../link/mine.xlsx" << 0600;
+        QTest::newRow("elsewhere") << "../elsewhere/mine.xlsx" << 0644;
+    }
+
+    void allUsersFolderGetsOwnerOnlyFiles()
+    {
+        QFETCH(QString, where);
+        QFETCH(int, mode);
+        QTemporaryDir outer;
+        const QString common = outer.filePath(QStringLiteral("common"));
+        QVERIFY(QDir().mkpath(common + QStringLiteral("/below")));
+        QVERIFY(QDir().mkpath(outer.filePath(QStringLiteral("elsewhere"))));
+        QVERIFY(QFile::link(common, outer.filePath(QStringLiteral("link"))));
+        desktopServices->setCommonAppDataFolder(common);
+        searchMarch411();
+        const mode_t oldMask = ::umask(022);
+        const QString path = QDir::cleanPath(common + QLatin1Char('/') + where);
+        testapp::BoxCatcher boxes;
+        exportTo(path);
+        ::umask(oldMask);
+        QVERIFY(boxes.seen.empty());
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 07777), mode);
         QCOMPARE(readBack(path).rows.size(), std::size_t(9));
     }
 

@@ -8,6 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace {
 
 std::string sqlText(const std::string& s)
@@ -161,6 +168,122 @@ TEST_F(SignIn, UnreachableDirectoryFailsWithTheConnectionMessage)
     const std::string message = refusal("Firma SRL", "ana", "parolă");
     EXPECT_NE(message.find("Connection refused"), std::string::npos) << message;
     EXPECT_EQ(dm.glNumeFirma, "Firma SRL");
+}
+
+} // namespace
+
+namespace {
+
+// A Unix socket where a PostgreSQL server would listen, which records
+// whether anybody knocked.
+class ListeningSocket {
+public:
+    explicit ListeningSocket(const std::string& path) : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0))
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        path.copy(address.sun_path, sizeof address.sun_path - 1);
+        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << path;
+        EXPECT_EQ(::listen(fd_, 4), 0);
+    }
+    ~ListeningSocket() { ::close(fd_); }
+    bool knocked() const
+    {
+        const int client = ::accept(fd_, nullptr, nullptr);
+        if (client < 0)
+            return errno != EAGAIN && errno != EWOULDBLOCK;
+        ::close(client);
+        return true;
+    }
+
+private:
+    int fd_;
+};
+
+// A directory row may not send the account's password anywhere but to one
+// network server: sockets, lists and impossible ports are refused before
+// anything connects, and the company connection keeps its old address.
+TEST_F(SignIn, CompanyAddressMustBeOneNetworkServer)
+{
+    QTemporaryDir sockets;
+    const std::string socketDir = sockets.path().toStdString();
+    ListeningSocket trap(socketDir + "/.s.PGSQL.5432");
+    struct Case { std::string ip; std::string port; std::string message; };
+    const std::string entry = "The directory entry of company \"Bad SRL\" gives ";
+    const Case cases[] = {
+        {"", "5432", entry + "no server address"},
+        {"  ", "5432", entry + "no server address"},
+        {socketDir, "5432", entry + "the server address \"" + socketDir + "\", which is a local socket, not a network server"},
+        {"@wmorv", "5432", entry + "the server address \"@wmorv\", which is a local socket, not a network server"},
+        {"127.0.0.1," + socketDir, "5432", entry + "the server address \"127.0.0.1," + socketDir + "\", which is a list, not one server"},
+        {"127.0.0.1", "0", entry + "the port 0; a port is a number from 1 to 65535"},
+        {"127.0.0.1", "null", entry + "the port 0; a port is a number from 1 to 65535"},
+        {"127.0.0.1", "-5432", entry + "the port -5432; a port is a number from 1 to 65535"},
+        {"127.0.0.1", "65536", entry + "the port 65536; a port is a number from 1 to 65535"},
+    };
+    const std::string serverBefore = dm.conUlv.server();
+    const int portBefore = dm.conUlv.port();
+    for (const Case& c : cases) {
+        directory.exec("delete from m_firma where nume_firma = 'Bad SRL';"
+                       "insert into m_firma (nume_firma, ip, port, db_name, m_site) values ('Bad SRL', "
+                       + sqlText(c.ip) + ", " + c.port + ", " + sqlText(company.name()) + ", true);");
+        EXPECT_EQ(refusal("Bad SRL", "ion", "plain pw"), c.message) << c.ip << " port " << c.port;
+        EXPECT_EQ(dm.conUlv.server(), serverBefore);
+        EXPECT_EQ(dm.conUlv.port(), portBefore);
+        EXPECT_FALSE(dsUlvMobil.active());
+    }
+    EXPECT_FALSE(trap.knocked()) << "something connected to the socket a directory row named";
+
+    // The same row with a good address signs in.
+    directory.exec("update m_firma set ip = '127.0.0.1', port = " + std::to_string(company.port())
+                   + " where nume_firma = 'Bad SRL'");
+    EXPECT_EQ(refusal("Bad SRL", "ion", "plain pw"), "signed in");
+}
+
+} // namespace
+
+namespace {
+
+// A data module that trusts the fixture's CA signs in through verified
+// connections to both the directory and the company; one that trusts another
+// CA is stopped at the directory, and a company row naming a host its
+// certificate is not for is stopped at the company.
+TEST_F(SignIn, VerifiedTlsForTheDirectoryAndTheCompany)
+{
+    const auto& f = testsupport::fixture();
+    {
+        TdmCon verified(f.caFile);
+        db::Query directoryQuery{"dsUlvMobil", &verified.conUlvMob};
+        login::SignInSequence::configureDirectoryQuery(directoryQuery);
+        testsupport::configure(verified.conUlvMob, directory.name());
+        EXPECT_EQ(verified.conUlv.trustedRoots(), f.caFile);
+        EXPECT_EQ(verified.conUlvGen.trustedRoots(), f.caFile);
+        login::SignInSequence(verified, directoryQuery, app).run("Firma SRL", "ana", QStringLiteral("parolă"));
+        EXPECT_EQ(verified.glUser, "ana");
+        EXPECT_TRUE(verified.conUlvMob.usesSsl());
+        EXPECT_EQ(verified.conUlv.sslMode(), db::SslMode::Prefer) << "the mode the sign-in sets is kept, and overruled";
+        EXPECT_EQ(verified.dsEu.recordCount(), 1);
+
+        directory.exec("update m_firma set ip = 'localhost' where nume_firma = 'Plain SRL'");
+        try {
+            login::SignInSequence(verified, directoryQuery, app).run("Plain SRL", "ion", "plain pw");
+            ADD_FAILURE() << "signed in to a company whose certificate is for another host";
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find("does not match host name \"localhost\""), std::string::npos) << e.what();
+        }
+    }
+    TdmCon other(f.otherCaFile);
+    db::Query directoryQuery{"dsUlvMobil", &other.conUlvMob};
+    login::SignInSequence::configureDirectoryQuery(directoryQuery);
+    testsupport::configure(other.conUlvMob, directory.name());
+    try {
+        login::SignInSequence(other, directoryQuery, app).run("Firma SRL", "ana", QStringLiteral("parolă"));
+        ADD_FAILURE() << "signed in through a directory server whose CA is not trusted";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("not signed by an authority this program trusts"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(other.glUser, "");
 }
 
 } // namespace

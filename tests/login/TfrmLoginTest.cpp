@@ -5,10 +5,13 @@
 
 #include "data/TdmCon.h"
 #include "desktop/RecordingDesktopServices.h"
+#include "desktop/SystemDesktopServices.h"
 #include "login/PasswordDigest.h"
 #include "login/TfrmLogin.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -197,9 +200,71 @@ private slots:
         QVERIFY(fileBytes().contains("\"company\":\"Firma SRL\""));
     }
 
+    // A fresh account has no configuration folder: the first "Login" makes
+    // it (owner only) and signs in, whether the folder comes from
+    // XDG_CONFIG_HOME or from the home folder.
+    void freshAccountWithoutAConfigFolderSignsIn_data()
+    {
+        QTest::addColumn<bool>("viaXdgConfigHome");
+        QTest::newRow("~/.config") << false;
+        QTest::newRow("XDG_CONFIG_HOME") << true;
+    }
+
+    void freshAccountWithoutAConfigFolderSignsIn()
+    {
+        QFETCH(bool, viaXdgConfigHome);
+        const QByteArray oldHome = qgetenv("HOME");
+        const QByteArray oldXdg = qgetenv("XDG_CONFIG_HOME");
+        const bool hadXdg = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+        const QString home = roaming->filePath("home");
+        QVERIFY(QDir().mkdir(home));
+        qputenv("HOME", QFile::encodeName(home));
+        const QString config = viaXdgConfigHome ? roaming->filePath("xdg/deeper/config") : home + "/.config";
+        if (viaXdgConfigHome)
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+
+        desktop::SystemDesktopServices system;
+        QCOMPARE(system.roamingAppDataFolder(), config);
+        dlg = std::make_unique<TfrmLogin>(system, QStringLiteral("wmorv"));
+        dlg->setDataModule(*dm);
+        dlg->show();
+        type(dlg->Edit1(), "Firma SRL");
+        type(dlg->Edit2(), "ana");
+        type(dlg->Edit3(), "pw");
+        testapp::BoxCatcher boxes;
+        QTest::mouseClick(dlg->Button1(), Qt::LeftButton);
+        const QStringList seen = [&] {
+            QStringList texts;
+            for (const auto& box : boxes.seen)
+                texts << box.text;
+            return texts;
+        }();
+        const QFileInfo file(config + "/UlvBrenu.json");
+        const QFile::Permissions folderMode = QFileInfo(config).permissions();
+        dlg.reset();
+        qputenv("HOME", oldHome);
+        if (hadXdg)
+            qputenv("XDG_CONFIG_HOME", oldXdg);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+
+        QVERIFY2(seen.isEmpty(), qPrintable(seen.join('\n')));
+        QCOMPARE(dm->glUser, QStringLiteral("ana"));
+        QVERIFY(file.isFile());
+        QCOMPARE(folderMode & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
     void unwritableFolderStopsTheSignIn()
     {
-        desktopServices->setRoamingAppDataFolder(roaming->path() + "/missing/folder");
+        // A file where a folder should be: no folder can be made under it,
+        // not even by the super-user.
+        QFile blocker(roaming->filePath("blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        desktopServices->setRoamingAppDataFolder(roaming->path() + "/blocker/folder");
         dlg->show();
         type(dlg->Edit1(), "Firma SRL");
         type(dlg->Edit2(), "ana");
@@ -207,7 +272,7 @@ private slots:
         testapp::BoxCatcher boxes;
         QTest::mouseClick(dlg->Button1(), Qt::LeftButton);
         QCOMPARE(boxes.seen.size(), size_t(1));
-        QVERIFY2(boxes.seen[0].text.contains("No such file or directory"), qPrintable(boxes.seen[0].text));
+        QVERIFY2(boxes.seen[0].text.contains("Not a directory"), qPrintable(boxes.seen[0].text));
         QVERIFY2(dm->glNumeFirma.isEmpty(), "the sign-in did not run");
         QVERIFY(dlg->isVisible());
     }

@@ -5,6 +5,7 @@
 // and presses OK.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -20,6 +21,7 @@ struct SeenBox {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     QWidget* owner = nullptr;
+    Qt::TextFormat textFormat = Qt::AutoText; // as the box's label shows the text
 };
 
 class BoxCatcher {
@@ -33,7 +35,9 @@ public:
                 if (!box || !box->isVisible() || handled_.contains(box))
                     continue;
                 handled_.push_back(box);
-                seen.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons(), box->parentWidget()});
+                auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                seen.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons(), box->parentWidget(),
+                                label ? label->textFormat() : box->textFormat()});
                 if (QAbstractButton* ok = box->button(QMessageBox::Ok))
                     ok->click();
                 else

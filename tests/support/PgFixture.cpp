@@ -43,6 +43,8 @@ FixtureInfo load()
     info.tlsPort = std::stoi(env["TLS_PORT"]);
     info.plainPort = std::stoi(env["PLAIN_PORT"]);
     info.user = env["USER"];
+    info.caFile = env["CA_FILE"];
+    info.otherCaFile = env["OTHER_CA_FILE"];
     std::ifstream pw(env["PASSWORD_FILE"]);
     std::getline(pw, info.password);
     return info;

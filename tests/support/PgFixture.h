@@ -13,6 +13,8 @@ struct FixtureInfo {
     int plainPort = 0; // cluster that refuses TLS
     std::string user;
     std::string password;
+    std::string caFile;      // the CA that signed the TLS cluster's certificate (for 127.0.0.1)
+    std::string otherCaFile; // a CA that signed nothing of the fixture's
 };
 
 // Reads the fixture's description; throws when the test was not started by

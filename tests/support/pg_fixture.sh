@@ -9,6 +9,7 @@ set -euo pipefail
 
 cmd=${1:?command}
 state=${2:?state dir}
+here=$(cd "$(dirname "$0")" && pwd)
 
 pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 [ -x "$pgbin/initdb" ] || { echo "PostgreSQL server binaries not found (install the postgresql package)" >&2; exit 1; }
@@ -32,16 +33,22 @@ while True:
 PY
 }
 
-stop_all() {
-  [ -f "$state/base" ] || return 0
-  local base
-  base=$(cat "$state/base")
+# Stops the clusters under one run's folder and removes it.
+stop_base() { # base
+  local base=$1 c
+  [ -n "$base" ] && [ -d "$base" ] || return 0
   for c in tls plain; do
     if [ -f "$base/$c/postmaster.pid" ]; then
       as_owner "$pgbin/pg_ctl" -D "$base/$c" -m immediate -w stop >/dev/null 2>&1 || true
     fi
   done
   rm -rf "$base"
+}
+
+# Stops the run that the state folder describes.
+stop_all() {
+  [ -f "$state/base" ] || return 0
+  stop_base "$(cat "$state/base")"
   rm -f "$state/base" "$state/fixture.env"
 }
 
@@ -73,9 +80,10 @@ local all all trust
 host all all 127.0.0.1/32 scram-sha-256
 HBA
   if [ "$ssl" = on ]; then
-    as_owner openssl req -new -x509 -days 2 -nodes -subj "/CN=127.0.0.1" \
-      -newkey rsa:2048 -keyout "$dir/server.key" -out "$dir/server.crt" >/dev/null 2>&1
-    as_owner chmod 600 "$dir/server.key"
+    # A certificate for 127.0.0.1 from the run's own CA, so that verified
+    # connections can be tested; a second CA signs nothing and stands for
+    # somebody else's.
+    local_ca server "$base/ca" "$dir" 127.0.0.1
   fi
   as_owner "$pgbin/pg_ctl" -D "$dir" -l "$base/$name.log" -w -t 60 start >/dev/null \
     || { cat "$base/$name.log" >&2; return 1; }
@@ -87,11 +95,19 @@ psql_as() { # cluster db user args...
   as_owner psql -X -q -v ON_ERROR_STOP=1 -h "$dir" -p "$port" -d "$2" -U "$3" "${@:4}"
 }
 
+# The CA helper, read from standard input: the postgres user may not be
+# able to read the work tree.
+local_ca() {
+  as_owner bash -s -- "$@" <"$here/../../scripts/local-ca.sh"
+}
+
 load_schema() { # cluster
   local c=$1 pw
-  pw=$(cat "$password_file")
-  psql_as "$c" postgres postgres -v pw="$pw" <<'SQL'
-create role ulv login createdb password :'pw';
+  pw=$(head -n 1 "$password_file")
+  # The password goes to psql inside the SQL on its standard input, never
+  # among its arguments, which every local user can list.
+  printf "create role ulv login createdb password '%s';\n" "${pw//\'/\'\'}" | psql_as "$c" postgres postgres
+  psql_as "$c" postgres postgres <<'SQL'
 create database ulv_mob owner ulv;
 create database company_tpl owner ulv;
 SQL
@@ -102,12 +118,18 @@ SQL
   psql_as "$c" postgres postgres -c "update pg_database set datistemplate = true where datname = 'company_tpl'"
 }
 
-# Stops the servers when the test run that started them ends without running
-# the clean-up step (interrupted, killed).
-watch_parent() {
-  local parent=$1
-  while kill -0 "$parent" 2>/dev/null && [ -f "$state/base" ]; do sleep 1; done
-  stop_all
+# Stops this run's servers when the test run that started them ends without
+# running the clean-up step (interrupted, killed). A later run in the same
+# state folder is not this watchdog's business: it leaves as soon as the state
+# folder describes another run, and never stops that run's servers.
+watch_parent() { # parent base
+  local parent=$1 mine=$2
+  while kill -0 "$parent" 2>/dev/null && [ "$(cat "$state/base" 2>/dev/null)" = "$mine" ]; do sleep 1; done
+  if [ "$(cat "$state/base" 2>/dev/null)" = "$mine" ]; then
+    stop_all
+  else
+    stop_base "$mine"
+  fi
 }
 
 case "$cmd" in
@@ -121,6 +143,9 @@ case "$cmd" in
     [ "$(id -u)" = 0 ] && chown postgres "$base"
     echo "$base" >"$state/base"
     trap 'stop_all' ERR INT TERM
+    as_owner mkdir "$base/ca" "$base/other-ca"
+    local_ca ca "$base/ca" "wMorv test CA"
+    local_ca ca "$base/other-ca" "Another CA"
     tls_port=$(free_port)
     start_cluster tls "$tls_port" on
     plain_port=$(free_port)
@@ -136,11 +161,13 @@ case "$cmd" in
       echo "PASSWORD_FILE=$password_file"
       echo "SOCKET_DIR_TLS=$base/tls"
       echo "SOCKET_DIR_PLAIN=$base/plain"
+      echo "CA_FILE=$base/ca/ca.crt"
+      echo "OTHER_CA_FILE=$base/other-ca/ca.crt"
     } >"$state/fixture.env"
-    nohup setsid "$0" watch "$state" "$PPID" >/dev/null 2>&1 </dev/null &
+    nohup setsid "$0" watch "$state" "$PPID" "$base" >/dev/null 2>&1 </dev/null &
     echo "PostgreSQL fixture: TLS on 127.0.0.1:$tls_port, no TLS on 127.0.0.1:$plain_port"
     ;;
-  watch) watch_parent "${3:?parent pid}" ;;
+  watch) watch_parent "${3:?parent pid}" "${4:?run folder}" ;;
   stop) stop_all ;;
   *) echo "unknown command $cmd" >&2; exit 2 ;;
 esac

@@ -397,6 +397,45 @@ private slots:
         QVERIFY(!enter.isAccepted());
     }
 
+    // Payloads that did not come from this grid in this process, or that name
+    // no column of it, are refused by the header and the group-by box alike,
+    // and leave the view as it was.
+    void foreignOrForgedDropsAreRefused_data()
+    {
+        const QByteArray self = QByteArray::number(reinterpret_cast<quintptr>(view.get()));
+        const QByteArray token = [&] {
+            std::unique_ptr<QMimeData> own(grid::ColumnDrag{view.get(), Conta, false}.toMime());
+            return own->data(grid::ColumnDrag::mimeType).split(':').front();
+        }();
+        QTest::addColumn<QByteArray>("payload");
+        QTest::newRow("column past the last") << token + ":" + self + ":5:0";
+        QTest::newRow("column far out") << token + ":" + self + ":2147483647:1";
+        QTest::newRow("negative column") << token + ":" + self + ":-1:0";
+        QTest::newRow("column not a number") << token + ":" + self + ":x:0";
+        QTest::newRow("another process's token") << QByteArray(32, 'a') + ":" + self + ":0:0";
+        QTest::newRow("no token") << self + ":0:0";
+        QTest::newRow("empty") << QByteArray();
+    }
+
+    void foreignOrForgedDropsAreRefused()
+    {
+        QFETCH(QByteArray, payload);
+        dropOn(view->groupByBox(), Partener, false, QPoint(20, 10));
+        const QStringList captions = viewCaptions(*view);
+        QMimeData mime;
+        mime.setData(grid::ColumnDrag::mimeType, payload);
+        for (QWidget* target : {static_cast<QWidget*>(header()->viewport()), static_cast<QWidget*>(view->groupByBox())}) {
+            QDragEnterEvent enter(QPoint(2, 5), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &enter);
+            QVERIFY(!enter.isAccepted());
+            QDropEvent drop(QPoint(2, 5), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &drop);
+            QVERIFY(!drop.isAccepted());
+        }
+        QCOMPARE(viewCaptions(*view), captions);
+        QCOMPARE(view->viewState().groupColumns(), std::vector<int>{Partener});
+    }
+
     void navigatorAndKeyboardMoveTheFocusedRow()
     {
         grid::NavigatorBar* nav = view->navigator();

@@ -154,3 +154,31 @@ TEST_F(TableFile, LoadOfABadFileNamesTheFileAndLeavesTheTable)
 }
 
 } // namespace
+
+namespace {
+
+// A file over the limit is refused without being read whole; one at the
+// limit is read (and here fails only as the JSON it is not).
+TEST_F(TableFile, LoadRefusesAFileOverOneMebibyte)
+{
+    MemTable t = loginTable();
+    t.setField(QStringLiteral("company"), QStringLiteral("kept"));
+    writeFile(path(), QByteArray(storage::maxTableFileBytes + 1, ' '));
+    try {
+        storage::loadTableFile(t, path());
+        FAIL() << "a file over 1 MiB loaded";
+    } catch (const storage::StorageError& e) {
+        EXPECT_EQ(std::string(e.what()), "The file \"" + path().toStdString() + "\" cannot be loaded: it is larger than 1 MiB");
+    }
+    EXPECT_EQ(t.field(QStringLiteral("company")), QStringLiteral("kept"));
+
+    writeFile(path(), QByteArray(storage::maxTableFileBytes, ' '));
+    try {
+        storage::loadTableFile(t, path());
+        FAIL() << "blanks loaded as a table";
+    } catch (const storage::StorageError& e) {
+        EXPECT_EQ(std::string(e.what()).find("larger than"), std::string::npos) << e.what();
+    }
+}
+
+} // namespace

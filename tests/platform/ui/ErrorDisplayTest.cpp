@@ -136,6 +136,20 @@ private slots:
         QVERIFY(window.isVisible());
     }
 
+    // A server's message may hold anything; markup in it is shown as text.
+    void boxesShowMarkupAsPlainText()
+    {
+        const QString markup = QStringLiteral("<b>relation</b> <a href=\"http://example.com\">x</a><img src=\"/etc/passwd\">");
+        testapp::BoxCatcher boxes;
+        ui::ErrorDisplay::show(std::make_exception_ptr(db::DbError(markup.toStdString())));
+        ui::ErrorDisplay::showStartupError(std::make_exception_ptr(std::runtime_error(markup.toStdString())));
+        QCOMPARE(boxes.seen.size(), std::size_t(2));
+        for (const auto& box : boxes.seen) {
+            QVERIFY2(box.text.contains(markup), qPrintable(box.text));
+            QCOMPARE(box.textFormat, Qt::PlainText);
+        }
+    }
+
     void guardedHandlerErrorIsShownAndTheProgramGoesOn()
     {
         Raiser window;

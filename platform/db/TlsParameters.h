@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Connection.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace db {
+
+// The libpq parameters that decide how a connection is encrypted and whom it
+// trusts.
+//
+// Without trusted roots the connection's own SSL mode is used as it is. With
+// a file of trusted root certificates (PEM) the connection is always made
+// with sslmode=verify-full against those roots alone: the server's
+// certificate must chain to one of them and name the host connected to, and
+// channel binding is required, so that the password exchange is tied to
+// that very TLS session. Every parameter that libpq would otherwise take
+// from the user's files (~/.postgresql) or environment is given explicitly,
+// so nothing on the machine can loosen this.
+std::vector<std::pair<std::string, std::string>> tlsParameters(SslMode mode, const std::string& trustedRootsFile);
+
+// Process-wide settings of OpenSSL that could widen whom a verified
+// connection trusts (another configuration file, other certificate stores)
+// are removed from the environment before connecting.
+void scrubTlsEnvironment();
+
+// libpq's message for a connection that verification refused, with a
+// sentence that says what it means for the operator.
+std::string explainTlsFailure(const std::string& libpqMessage);
+
+} // namespace db

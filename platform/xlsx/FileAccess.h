@@ -1,0 +1,11 @@
+#pragma once
+
+namespace xlsx {
+
+// Who may read and write a file the program writes.
+enum class FileAccess {
+    UserDefault, // the usual rights of a new file, as the user's umask makes them
+    OwnerOnly,   // read and write for the owner only (0600), whatever the umask
+};
+
+} // namespace xlsx

@@ -1,0 +1,120 @@
+// Connections that trust given root certificates: verify-full against those
+// roots alone, whatever the SSL mode, the environment or the user's files say.
+#include "PgFixture.h"
+
+#include "db/Connection.h"
+#include "db/DbError.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+std::string connectError(db::Connection& con)
+{
+    try {
+        con.connect();
+    } catch (const db::DbError& e) {
+        return e.what();
+    }
+    return "connected";
+}
+
+TEST(VerifiedTls, AcceptsTheServerItsRootsSignedWhateverTheSslMode)
+{
+    const auto& f = testsupport::fixture();
+    ASSERT_FALSE(f.caFile.empty()) << "the fixture names no CA";
+    for (const db::SslMode mode : {db::SslMode::Prefer, db::SslMode::Disable, db::SslMode::Require}) {
+        db::Connection con("conUlvMob");
+        testsupport::configure(con, "ulv_mob");
+        con.setSslMode(mode);
+        con.setTrustedRoots(f.caFile);
+        EXPECT_EQ(connectError(con), "connected") << db::sslModeName(mode);
+        EXPECT_TRUE(con.usesSsl()) << "a mode that would go without TLS does not weaken a verified connection";
+        con.disconnect();
+    }
+    // A server without TLS is refused, even under "prefer".
+    db::Connection plain("conUlv");
+    testsupport::configure(plain, "ulv_mob", false);
+    plain.setSslMode(db::SslMode::Prefer);
+    plain.setTrustedRoots(f.caFile);
+    EXPECT_NE(connectError(plain).find("does not support SSL"), std::string::npos) << connectError(plain);
+}
+
+TEST(VerifiedTls, RefusesAnotherAuthorityAndAnotherHostWithClearErrors)
+{
+    const auto& f = testsupport::fixture();
+    struct Case { const char* what; std::string host; std::string roots; std::string libpq; std::string sentence; };
+    const Case cases[] = {
+        {"certificate from another CA", f.host, f.otherCaFile, "certificate verify failed",
+         "The server's certificate is not signed by an authority this program trusts; the connection was refused."},
+        {"certificate for another host", "localhost", f.caFile, "does not match host name \"localhost\"",
+         "The server's certificate is for another server; the connection was refused."},
+        {"roots file missing", f.host, f.caFile + ".missing", "root certificate file", ""},
+    };
+    for (const Case& c : cases) {
+        db::Connection con("conUlv");
+        testsupport::configure(con, "ulv_mob");
+        con.setServer(c.host);
+        con.setSslMode(db::SslMode::Prefer);
+        con.setTrustedRoots(c.roots);
+        const std::string message = connectError(con);
+        EXPECT_NE(message.find(c.libpq), std::string::npos) << c.what << ": " << message;
+        EXPECT_NE(message.find(c.sentence), std::string::npos) << c.what << ": " << message;
+        EXPECT_FALSE(con.connected());
+    }
+}
+
+// Restores an environment variable when the test ends.
+class Variable {
+public:
+    Variable(const char* name, const std::string& value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~Variable()
+    {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(VerifiedTls, NothingInTheEnvironmentOrTheHomeFolderWidensTheTrust)
+{
+    const auto& f = testsupport::fixture();
+    // Everything that could point libpq or OpenSSL at the fixture's real CA
+    // (which the connection below does not trust) or turn verification off.
+    const std::filesystem::path home = std::filesystem::temp_directory_path() / ("wmorv-home-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(home / ".postgresql");
+    std::filesystem::copy_file(f.caFile, home / ".postgresql" / "root.crt",
+                               std::filesystem::copy_options::overwrite_existing);
+    {
+        const Variable vars[] = {
+            {"HOME", home.string()},           {"PGSSLMODE", "disable"},      {"PGSSLROOTCERT", f.caFile},
+            {"PGCHANNELBINDING", "disable"},   {"PGSSLCERTMODE", "disable"}, {"SSL_CERT_FILE", f.caFile},
+            {"SSL_CERT_DIR", home.string()},   {"PGREQUIRESSL", "0"},
+        };
+        db::Connection con("conUlvMob");
+        testsupport::configure(con, "ulv_mob");
+        con.setTrustedRoots(f.otherCaFile);
+        EXPECT_NE(connectError(con).find("certificate verify failed"), std::string::npos) << connectError(con);
+    }
+    std::filesystem::remove_all(home);
+}
+
+} // namespace

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The test fixture itself (pg_fixture.sh), run in throwaway state folders:
+#  - the password reaches psql on its standard input, never among the
+#    arguments that every local user can list: a psql ahead on the PATH
+#    records every call's arguments;
+#  - the watchdog of a run stops only that run's servers: run A, then run B
+#    in the same state folder; when A's parent goes, B's servers keep running,
+#    and when B's parent goes, B's watchdog stops them.
+#   pg_fixture_test.sh SOURCE_DIR PASSWORD_FILE
+set -euo pipefail
+src=${1:?source dir}
+password_file=${2:?password file}
+fixture=$src/tests/support/pg_fixture.sh
+
+work=$(mktemp -d /tmp/wmorv-fixture-test.XXXXXX)
+chmod 755 "$work"
+parents=()
+cleanup() {
+  local p
+  for p in "${parents[@]}"; do kill "$p" 2>/dev/null || true; done
+  "$fixture" stop "$work/state" >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+failed=0
+ok() { echo "ok: $1"; }
+bad() { echo "FAIL: $1" >&2; failed=1; }
+
+[ "$(stat -c %a "$password_file")" = 600 ] && ok "the password file is owner-only" \
+  || bad "the password file has mode $(stat -c %a "$password_file")"
+
+# A psql that writes down its arguments, then does its work.
+mkdir -m 755 "$work/bin"
+real_psql=$(command -v psql)
+touch "$work/psql-calls" && chmod 666 "$work/psql-calls"
+cat >"$work/bin/psql" <<SH
+#!/usr/bin/env bash
+printf '%s\n' "\$*" >>"$work/psql-calls"
+exec "$real_psql" "\$@"
+SH
+chmod 755 "$work/bin/psql"
+
+# Starts a run whose parent is a process of this test's own; echoes its pid.
+start_run() { # state
+  PATH="$work/bin:$PATH" bash -c '"$0" start "$1" "$2" "$3" >/dev/null && exec sleep 600' \
+    "$fixture" "$1" "$password_file" "$src/server/schema" >>"$work/runs.log" 2>&1 &
+  local pid=$!
+  local waited=0
+  until [ -f "$1/fixture.env" ] && [ "$(sed -n 's/^TLS_PORT=//p' "$1/fixture.env")" != "${2:-}" ]; do
+    sleep 1
+    waited=$((waited + 1))
+    kill -0 "$pid" 2>/dev/null || { echo "the fixture did not start:" >&2; cat "$work/runs.log" >&2; return 1; }
+    [ $waited -lt 300 ] || { echo "the fixture took too long" >&2; return 1; }
+  done
+  echo "$pid"
+}
+port_of() { sed -n "s/^$2=//p" "$1/fixture.env"; }
+up() { pg_isready -q -h 127.0.0.1 -p "$1"; }
+
+parent_a=$(start_run "$work/state") || exit 1
+parents+=("$parent_a")
+a_tls=$(port_of "$work/state" TLS_PORT)
+a_base=$(cat "$work/state/base")
+password=$(head -n 1 "$password_file")
+if grep -qF -- "$password" "$work/psql-calls"; then
+  bad "the password was among psql's arguments"
+else
+  ok "psql ran $(wc -l <"$work/psql-calls") times, never with the password among its arguments"
+fi
+[ -s "$work/psql-calls" ] || bad "the recording psql was never called"
+
+parent_b=$(start_run "$work/state" "$a_tls") || exit 1
+parents+=("$parent_b")
+b_tls=$(port_of "$work/state" TLS_PORT)
+b_plain=$(port_of "$work/state" PLAIN_PORT)
+up "$b_tls" && up "$b_plain" && ok "run B is up" || bad "run B is not up"
+[ ! -e "$a_base" ] && ok "run B replaced run A" || bad "run A's folder is still there"
+
+kill "$parent_a"
+sleep 4
+up "$b_tls" && up "$b_plain" && ok "run A's watchdog left run B running" || bad "run A's watchdog stopped run B"
+[ -f "$work/state/fixture.env" ] && ok "run B's state is kept" || bad "run B's state was removed"
+
+b_base=$(cat "$work/state/base")
+kill "$parent_b"
+for _ in $(seq 1 30); do
+  [ -e "$b_base" ] || break
+  sleep 1
+done
+! up "$b_tls" && [ ! -e "$b_base" ] && ok "run B's watchdog stopped run B" || bad "run B outlived its parent"
+exit $failed
