@@ -85,58 +85,57 @@ void SummaryTotals::merge(const SummaryTotals& other)
     highInt = std::max(highInt, other.highInt);
 }
 
-SummaryTotals summarize(const db::RowStore& store, int field, db::FieldKind fieldKind, SummaryKind kind,
-                        std::span<const std::int32_t> rows)
+void summarize(const db::RowStore& store, int field, db::FieldKind fieldKind, SummaryKind kind,
+               std::span<const std::int32_t> slotOfRow, std::span<SummaryTotals> totals)
 {
-    SummaryTotals t;
+    std::fill(totals.begin(), totals.end(), SummaryTotals{});
+    const int rows = std::min(store.rowCount(), static_cast<int>(slotOfRow.size()));
+    // Calls `add(totals, row)` for every row with a slot and a value.
+    auto each = [&](auto add) {
+        for (int row = 0; row < rows; ++row) {
+            const std::int32_t slot = slotOfRow[static_cast<std::size_t>(row)];
+            if (slot >= 0 && !store.isNull(row, field)) {
+                SummaryTotals& t = totals[static_cast<std::size_t>(slot)];
+                ++t.count;
+                add(t, row);
+            }
+        }
+    };
+    const bool floats = fieldKind == db::FieldKind::Float;
     switch (kind) {
     case SummaryKind::None: break;
-    case SummaryKind::Count:
-        for (std::int32_t row : rows)
-            t.count += store.isNull(row, field) ? 0 : 1;
-        break;
+    case SummaryKind::Count: each([](SummaryTotals&, int) {}); break;
     case SummaryKind::Sum:
     case SummaryKind::Average:
-        if (fieldKind == db::FieldKind::Float) {
-            for (std::int32_t row : rows)
-                if (!store.isNull(row, field)) {
-                    addCompensated(t.sum, t.compensation, store.number(row, field));
-                    ++t.count;
-                }
-        } else if (storedAsInteger(fieldKind)) {
-            for (std::int32_t row : rows)
-                if (!store.isNull(row, field)) {
-                    addCompensated(t.sum, t.compensation, static_cast<double>(store.integer(row, field)));
-                    ++t.count;
-                }
-        }
+        if (floats)
+            each([&](SummaryTotals& t, int row) { addCompensated(t.sum, t.compensation, store.number(row, field)); });
+        else if (storedAsInteger(fieldKind))
+            each([&](SummaryTotals& t, int row) {
+                addCompensated(t.sum, t.compensation, static_cast<double>(store.integer(row, field)));
+            });
         break;
     case SummaryKind::Min:
     case SummaryKind::Max:
-        if (fieldKind == db::FieldKind::Float) {
+        for (SummaryTotals& t : totals) {
             t.low = std::numeric_limits<double>::infinity();
             t.high = -t.low;
-            for (std::int32_t row : rows)
-                if (!store.isNull(row, field)) {
-                    const double v = store.number(row, field);
-                    t.low = std::min(t.low, v);
-                    t.high = std::max(t.high, v);
-                    ++t.count;
-                }
-        } else if (storedAsInteger(fieldKind)) {
             t.lowInt = std::numeric_limits<std::int64_t>::max();
             t.highInt = std::numeric_limits<std::int64_t>::min();
-            for (std::int32_t row : rows)
-                if (!store.isNull(row, field)) {
-                    const std::int64_t v = store.integer(row, field);
-                    t.lowInt = std::min(t.lowInt, v);
-                    t.highInt = std::max(t.highInt, v);
-                    ++t.count;
-                }
         }
+        if (floats)
+            each([&](SummaryTotals& t, int row) {
+                const double v = store.number(row, field);
+                t.low = std::min(t.low, v);
+                t.high = std::max(t.high, v);
+            });
+        else if (storedAsInteger(fieldKind))
+            each([&](SummaryTotals& t, int row) {
+                const std::int64_t v = store.integer(row, field);
+                t.lowInt = std::min(t.lowInt, v);
+                t.highInt = std::max(t.highInt, v);
+            });
         break;
     }
-    return t;
 }
 
 CellValue summaryValue(const SummaryTotals& totals, SummaryKind kind, db::FieldKind fieldKind)

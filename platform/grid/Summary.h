@@ -45,10 +45,13 @@ struct SummaryTotals {
     void merge(const SummaryTotals& other);
 };
 
-// Adds up the values of one field in the dataset rows `rows`, as much as
-// `kind` needs.
-SummaryTotals summarize(const db::RowStore& store, int field, db::FieldKind fieldKind, SummaryKind kind,
-                        std::span<const std::int32_t> rows);
+// Adds up the values of one field, as much as `kind` needs: the value of
+// dataset row r goes into totals[slotOfRow[r]]; rows whose slot is negative are
+// left out. The rows are read in the order the dataset stores them, so that
+// a million of them stream through the cache whatever order the grid shows
+// them in; the totals start afresh.
+void summarize(const db::RowStore& store, int field, db::FieldKind fieldKind, SummaryKind kind,
+               std::span<const std::int32_t> slotOfRow, std::span<SummaryTotals> totals);
 
 // The summary as a typed value: Count an integer; Sum of a Float column a
 // number rounded to 4 decimals, of an integer column an integer; Average a

@@ -696,32 +696,49 @@ void ViewState::ensureSummaries() const
     ensure();
     if (!summariesDirty_)
         return;
-    summaryCache_.clear();
-    if (const db::RowStore* rows = store()) {
+    // Entries stay for the columns that keep their summary, so that their
+    // memory is reused rather than allocated and faulted in again.
+    const db::RowStore* rows = store();
+    std::erase_if(summaryCache_, [&](const auto& entry) {
+        return !rows || !summaries_.contains(entry.first) || visibleIndexOf(entry.first) < 0;
+    });
+    if (summaryCache_.empty())
+        summarySlots_ = {};
+    if (rows && !summaries_.empty()) {
+        // Each shown dataset row is added to its innermost group (or to the
+        // one total when nothing is grouped); every other group merges the
+        // groups inside it, which come after it in depth-first order.
         const auto innermost = static_cast<std::int16_t>(grouping_.size()) - 1;
+        std::vector<std::int32_t>& slotOfRow = summarySlots_;
+        slotOfRow.assign(static_cast<std::size_t>(rows->rowCount()), -1);
+        if (grouping_.empty()) {
+            for (std::int32_t row : rows_)
+                slotOfRow[static_cast<std::size_t>(row)] = 0;
+        } else {
+            for (std::size_t node = 0; node < groups_.size(); ++node)
+                if (groups_[node].level == innermost)
+                    for (std::int32_t p = groups_[node].begin; p < groups_[node].end; ++p)
+                        slotOfRow[static_cast<std::size_t>(rows_[static_cast<std::size_t>(p)])] = static_cast<std::int32_t>(node);
+        }
         for (const auto& [id, kind] : summaries_) {
             if (visibleIndexOf(id) < 0)
                 continue;
             const Column& c = columns_[static_cast<std::size_t>(id)];
             ColumnSummary& s = summaryCache_[id];
+            s.groups.resize(grouping_.empty() ? 1 : groups_.size());
+            s.total = {};
+            summarize(*rows, c.field, c.kind, kind, slotOfRow, s.groups);
             if (grouping_.empty()) {
-                s.total = summarize(*rows, c.field, c.kind, kind, rows_);
+                s.total = s.groups.front();
+                s.groups.clear();
                 continue;
             }
-            // Innermost groups add up their rows; every other group merges
-            // the groups inside it, which come after it in depth-first order.
-            s.groups.resize(groups_.size());
             for (std::size_t node = groups_.size(); node-- > 0;) {
                 const GroupNode& g = groups_[node];
-                if (g.level == innermost) {
-                    s.groups[node] = summarize(*rows, c.field, c.kind, kind,
-                                               std::span<const std::int32_t>(rows_).subspan(
-                                                   static_cast<std::size_t>(g.begin), static_cast<std::size_t>(g.end - g.begin)));
-                    continue;
-                }
-                for (auto child = node + 1; child < static_cast<std::size_t>(g.subtreeEnd);
-                     child = static_cast<std::size_t>(groups_[child].subtreeEnd))
-                    s.groups[node].merge(s.groups[child]);
+                if (g.level != innermost)
+                    for (auto child = node + 1; child < static_cast<std::size_t>(g.subtreeEnd);
+                         child = static_cast<std::size_t>(groups_[child].subtreeEnd))
+                        s.groups[node].merge(s.groups[child]);
             }
             for (std::size_t node = 0; node < groups_.size(); node = static_cast<std::size_t>(groups_[node].subtreeEnd))
                 s.total.merge(s.groups[node]);
@@ -786,6 +803,7 @@ std::size_t ViewState::bytesUsed() const
         + groups_.capacity() * sizeof(GroupNode);
     for (const auto& [id, s] : summaryCache_)
         total += s.groups.capacity() * sizeof(SummaryTotals);
+    total += summarySlots_.capacity() * sizeof(std::int32_t);
     for (const auto& [field, idx] : indexes_)
         total += idx->bytesUsed();
     return total;

@@ -237,6 +237,7 @@ private:
     mutable std::vector<std::int32_t> shown_; // grouped: >= 0 a position in rows_, < 0 group -(n+1)
     mutable bool summariesDirty_ = true;
     mutable std::map<int, ColumnSummary> summaryCache_; // by column id, the visible columns with a summary
+    mutable std::vector<std::int32_t> summarySlots_;    // by dataset row: its innermost group, -1 when filtered out
 };
 
 } // namespace grid
