@@ -1,11 +1,16 @@
 #include "DateEdit.h"
 
 #include <QCalendarWidget>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace ledger {
 
@@ -72,6 +77,21 @@ QStringList acceptedFormats(const QLocale& locale)
     return formats;
 }
 
+// The widest text a date takes in `format` under `metrics`: every month
+// (their names differ in width), every week day, a day and year of two-digit
+// numbers.
+int widestDate(const QLocale& locale, const QString& format, const QFontMetrics& metrics)
+{
+    int widest = 0;
+    for (int month = 1; month <= 12; ++month)
+        for (int day = 22; day <= 28; ++day)
+            widest = std::max(widest, metrics.horizontalAdvance(locale.toString(QDate(2088, month, day), format)));
+    return widest;
+}
+
+constexpr int buttonWidth = 13;
+constexpr qreal smallestPointSize = 6;
+
 } // namespace
 
 DateEdit::DateEdit(QWidget* parent) : QWidget(parent), edit_(new QLineEdit(this)), button_(new QToolButton(this))
@@ -86,13 +106,58 @@ DateEdit::DateEdit(QWidget* parent) : QWidget(parent), edit_(new QLineEdit(this)
     button_->setToolTip(tr("Calendar"));
     // The edit is as narrow as the date it shows: a slim button and no
     // inner margins leave the room to the digits.
-    button_->setFixedWidth(16);
+    button_->setFixedWidth(buttonWidth);
     button_->setAutoRaise(true);
     edit_->setTextMargins(0, 0, 0, 0);
     setFocusProxy(edit_);
     setFocusPolicy(Qt::StrongFocus);
     connect(edit_, &QLineEdit::editingFinished, this, &DateEdit::commitText);
     connect(button_, &QToolButton::clicked, this, &DateEdit::showCalendar);
+    fitFont();
+}
+
+void DateEdit::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitFont();
+}
+
+void DateEdit::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitFont();
+}
+
+int DateEdit::textRoom() const
+{
+    // What QLineEdit paints text into: its frame's contents, less the text
+    // margins, a side margin of 2 pixels each way and the cursor's pixel.
+    QStyleOptionFrame frame;
+    frame.initFrom(edit_);
+    frame.rect = QRect(0, 0, width() - buttonWidth, height());
+    frame.lineWidth = edit_->hasFrame() ? edit_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, edit_) : 0;
+    frame.midLineWidth = 0;
+    frame.state |= QStyle::State_Sunken;
+    const QRect contents = edit_->style()->subElementRect(QStyle::SE_LineEditContents, &frame, edit_);
+    return contents.marginsRemoved(edit_->textMargins()).width() - 2 * 2 - 1;
+}
+
+void DateEdit::fitFont()
+{
+    const QLocale locale = QLocale::system();
+    const QString format = fullYearFormat(locale.dateFormat(QLocale::ShortFormat));
+    const int room = textRoom();
+    QFont fitted = font();
+    if (fitted.pointSizeF() > 0) {
+        while (fitted.pointSizeF() > smallestPointSize && widestDate(locale, format, QFontMetrics(fitted)) > room)
+            fitted.setPointSizeF(fitted.pointSizeF() - 0.5);
+    } else {
+        while (fitted.pixelSize() > smallestPointSize && widestDate(locale, format, QFontMetrics(fitted)) > room)
+            fitted.setPixelSize(fitted.pixelSize() - 1);
+    }
+    if (edit_->font() != fitted)
+        edit_->setFont(fitted);
 }
 
 std::optional<QDate> DateEdit::parse(const QString& input)
@@ -128,7 +193,7 @@ void DateEdit::showValue()
 {
     const QLocale locale = QLocale::system();
     edit_->setText(value_ ? locale.toString(*value_, fullYearFormat(locale.dateFormat(QLocale::ShortFormat))) : QString());
-    // When the text is wider than the edit, the day and month stay in view.
+    // Should the text still be wider than the edit, the day and month stay in view.
     edit_->setCursorPosition(0);
 }
 

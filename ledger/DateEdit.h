@@ -23,6 +23,10 @@ namespace ledger {
 // picked in the calendar, or when the program sets it, and only then does
 // editValueChanged fire, so a handler that adjusts the value sees whole dates,
 // never the half-typed ones.
+//
+// The edit keeps the width its window gives it; when the longest date of the
+// format does not fit there in the window's font, the digits are drawn in
+// the largest smaller size that fits, so the year is never cut off.
 class DateEdit : public QWidget {
     Q_OBJECT
 public:
@@ -41,7 +45,13 @@ public:
 signals:
     void editValueChanged();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
+    void fitFont();
+    int textRoom() const;
     void commitText();
     void showValue();
     static std::optional<QDate> parse(const QString& text);

@@ -12,7 +12,10 @@ namespace ledger {
 // the visible columns' captions in their on-screen order, then the shown
 // rows in order with every group expanded (group rows carry the column, the
 // value and the row count; the rows under them an outline level), values in
-// their own types. The worksheet is named after the file. Throws with the
+// their own types. While the grid shows summaries, each group row carries its
+// group's and a footer row under the rows the whole sheet's, as SUBTOTAL
+// formulas with the grid's values cached in them. The worksheet is named
+// after the file. Throws with the
 // full path and the system's reason when the file cannot be written; an
 // existing file is then left as it was. `ownerOnly` makes the file readable
 // and writable by its owner alone.

@@ -1,7 +1,8 @@
 // Times the grid over a million ledger-shaped rows: binding, sorting,
 // grouping, filtering and scrolling, each as the operator would trigger it
-// (the change, the model reset and a full repaint offscreen), and the memory
-// the grid adds beside the dataset.
+// (the change, the model reset and a full repaint offscreen), the memory
+// the grid adds beside the dataset, and the footer and group summaries
+// recomputed after filter changes under two levels of grouping.
 #include "LedgerData.h"
 
 #include "grid/GridModel.h"
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 
 #include <malloc.h>
+#include <time.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +26,13 @@ std::size_t heapInUse()
 {
     const struct mallinfo2 m = mallinfo2();
     return m.uordblks + m.hblkhd;
+}
+
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
 void settle(grid::GridView& view)
@@ -120,5 +129,61 @@ int main(int argc, char** argv)
     timed("sort by explicatie (~280,000 distinct texts)", view,
           [&] { view.sortClick(visible("explicatie"), Qt::NoModifier); });
     std::printf("memory after these: %.1f bytes/row\n", static_cast<double>(heapInUse() - heapBefore) / rows);
+
+    // Summaries: the amounts summed, balances and dates at their extremes,
+    // documents counted, all shown in the footer and in every group row.
+    std::printf("\nsummaries of 8 columns, footer shown (goal: recomputing every summary after a filter change < 100 ms):\n");
+    view.setFooterVisible(true);
+    const std::pair<const char*, grid::SummaryKind> summaries[] = {
+        {"valoare_db_lei", grid::SummaryKind::Sum}, {"valoare_cr_lei", grid::SummaryKind::Sum},
+        {"valoare_db", grid::SummaryKind::Sum},     {"valoare_cr", grid::SummaryKind::Sum},
+        {"sold_final", grid::SummaryKind::Min},     {"sold_final_lei", grid::SummaryKind::Max},
+        {"nr_doc", grid::SummaryKind::Count},       {"data_doc", grid::SummaryKind::Max}};
+    for (const auto& [name, kind] : summaries)
+        view.setSummary(visible(name), kind);
+    const grid::ViewState& state = view.viewState();
+    // Every shown summary is computed on the first one asked for.
+    // Wall time and this thread's processor time: on a busy machine the
+    // second says what the work itself costs.
+    auto recompute = [&](const char* what) {
+        QElapsedTimer t;
+        const double cpuBefore = threadCpuMs();
+        t.start();
+        state.footerValue(visible("valoare_db_lei"));
+        const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+        const double cpu = threadCpuMs() - cpuBefore;
+        std::printf("  %-44s %8.1f ms (processor %6.1f ms)   %s\n", what, ms, cpu, ms < 100 ? "" : "(over the goal)");
+    };
+    const std::pair<const char*, const char*> groupings[] = {{"tip_doc", "conta"}, {"tip_doc", "partener"}};
+    for (const auto& [outer, inner] : groupings) {
+        view.clearFilter();
+        view.ungroup(visible("partener"));
+        view.ungroup(visible("conta"));
+        view.ungroup(visible("tip_doc"));
+        view.groupBy(visible(outer));
+        view.groupBy(visible(inner));
+        settle(view);
+        int groups = 0;
+        for (int r = 0; r < view.model()->rowCount(); ++r)
+            groups += state.isGroupRow(r) ? 1 : 0;
+        state.footerValue(visible("valoare_db_lei"));
+        view.expandAll();
+        groups = 0;
+        for (int r = 0; r < view.model()->rowCount(); ++r)
+            groups += state.isGroupRow(r) ? 1 : 0;
+        std::printf("grouped by %s, then %s (%d groups):\n", outer, inner, groups);
+        view.setValueFilter(visible("moneda"), {{"EUR"}, false});
+        recompute("after the filter moneda = EUR");
+        view.setValueFilter(visible("moneda"), {{"EUR", "USD", "GBP"}, false});
+        recompute("after the filter moneda = EUR, USD or GBP");
+        view.setFilterText(visible("explicatie"), QStringLiteral("factura"));
+        recompute("after the filter row explicatie ~ factura");
+        view.clearFilter();
+        recompute("after clearing the filter (every row)");
+        timed("  filter change, summaries and repaint", view,
+              [&] { view.setValueFilter(visible("moneda"), {{"RON"}, false}); });
+    }
+    std::printf("footer: %s\n", qPrintable(state.footerText(visible("valoare_db_lei"))));
+    std::printf("memory the view state holds now: %.1f bytes/row\n", static_cast<double>(state.bytesUsed()) / rows);
     return 0;
 }

@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <cmath>
+
 namespace grid {
 
 namespace {
@@ -48,6 +50,25 @@ QString DisplayFormat::text(const CellValue& value) const
         }
     };
     return std::visit(Visitor{*this}, value);
+}
+
+QString DisplayFormat::summaryText(const CellValue& value) const
+{
+    QLocale grouped = locale_;
+    grouped.setNumberOptions(locale_.numberOptions() & ~QLocale::OmitGroupSeparator);
+    if (const auto* i = std::get_if<std::int64_t>(&value))
+        return grouped.toString(static_cast<qlonglong>(*i));
+    if (const auto* d = std::get_if<double>(&value)) {
+        if (!std::isfinite(*d) || std::abs(*d) >= 1e15)
+            return text(value);
+        // Four decimals, then the zeros beyond the second dropped.
+        QString s = grouped.toString(*d == 0 ? 0.0 : *d, 'f', 4);
+        const QString zero = grouped.zeroDigit();
+        for (int dropped = 0; dropped < 2 && s.endsWith(zero); ++dropped)
+            s.chop(zero.size());
+        return s;
+    }
+    return text(value);
 }
 
 } // namespace grid

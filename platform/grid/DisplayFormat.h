@@ -16,6 +16,10 @@ public:
 
     const QLocale& locale() const { return locale_; }
     QString text(const CellValue& value) const;
+    // A total as the footer and the group rows show it: numbers with the
+    // locale's thousands separators, fractions with 2 to 4 decimals (the
+    // ledger's amounts have 2, its balances 4); other values as text() does.
+    QString summaryText(const CellValue& value) const;
 
 private:
     QLocale locale_;

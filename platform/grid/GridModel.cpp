@@ -97,7 +97,11 @@ QString GridModel::groupText(int row) const
 {
     const GroupRow g = state_.groupRow(row);
     const QString value = isBlank(g.value) ? QStringLiteral("(Blanks)") : state_.text(g.value);
-    return QStringLiteral("%1: %2 (%3)").arg(state_.column(g.column).caption, value).arg(g.count);
+    QString text = QStringLiteral("%1: %2 (%3)").arg(state_.column(g.column).caption, value).arg(g.count);
+    const QString summaries = state_.groupSummaryText(g.index);
+    if (!summaries.isEmpty())
+        text += QStringLiteral("   ") + summaries;
+    return text;
 }
 
 } // namespace grid

@@ -40,7 +40,8 @@ public:
     // insertions and removals, so the view keeps its place.
     bool setExpanded(int row, bool expanded);
 
-    // "<caption>: <value> (<count>)", the text of a group row.
+    // "<caption>: <value> (<count>)", the text of a group row, followed by
+    // the group's summaries while they are shown.
     QString groupText(int row) const;
 
 private:

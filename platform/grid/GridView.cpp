@@ -2,6 +2,7 @@
 
 #include "FilterBar.h"
 #include "GridDelegate.h"
+#include "GridFooter.h"
 #include "GridHeader.h"
 #include "GridIndicator.h"
 #include "GridModel.h"
@@ -10,6 +11,7 @@
 #include "NavigatorBar.h"
 #include "ValueFilterPopup.h"
 
+#include <QActionGroup>
 #include <QMenu>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -42,11 +44,13 @@ GridView::GridView(QWidget* parent)
       table_(new GridTable(*model_, sheet_, this)),
       header_(new GridHeader(state_, sheet_, this, table_)),
       indicator_(new GridIndicator(sheet_, table_)),
+      footer_(new GridFooter(state_, sheet_, *header_, this)),
       filterBar_(new FilterBar(sheet_, this)),
       navigator_(new NavigatorBar(this))
 {
     groupBox_->setObjectName(QStringLiteral("groupByBox"));
     table_->setObjectName(QStringLiteral("gridTable"));
+    footer_->setObjectName(QStringLiteral("footer"));
     filterBar_->setObjectName(QStringLiteral("filterBar"));
     navigator_->setObjectName(QStringLiteral("navigator"));
 
@@ -73,9 +77,11 @@ GridView::GridView(QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(groupBox_);
     layout->addWidget(table_, 1);
+    layout->addWidget(footer_);
     layout->addWidget(filterBar_);
     layout->addWidget(navigator_);
     navigator_->hide();
+    footer_->hide();
 
     connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { onCurrentRowChanged(current); });
@@ -85,6 +91,12 @@ GridView::GridView(QWidget* parent)
         if (!applyingWidths_ && logical < state_.visibleColumnCount())
             state_.setColumnWidth(state_.visibleColumn(logical), size);
     });
+    // The footer's cells stay under their columns.
+    connect(header_, &QHeaderView::sectionResized, footer_, qOverload<>(&QWidget::update));
+    connect(header_, &QHeaderView::geometriesChanged, footer_, qOverload<>(&QWidget::update));
+    connect(table_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
+    connect(footer_, &GridFooter::menuRequested, this,
+            [this](int v, const QPoint& pos) { showFooterMenu(state_.visibleColumn(v), pos); });
     connect(header_, &GridHeader::sortClicked, this, &GridView::sortClick);
     connect(header_, &GridHeader::filterButtonClicked, this, [this](int v) { showValueFilter(v); });
     connect(header_, &GridHeader::filterTextEdited, this, &GridView::setFilterText);
@@ -110,6 +122,7 @@ GridView::~GridView()
     // this class: they must go before the members do, not afterwards in
     // QWidget's destructor (hiding them there still runs their handlers).
     delete table_;
+    delete footer_;
     delete groupBox_;
     delete filterBar_;
     delete navigator_;
@@ -187,6 +200,8 @@ void GridView::applyStyle()
     indicator_->setMinimumSectionSize(1);
     indicator_->setDefaultSectionSize(rowHeight);
     filterBar_->applyStyle();
+    footer_->updateGeometry();
+    footer_->update();
     groupBox_->updateGeometry();
     groupBox_->update();
     header_->viewport()->update();
@@ -214,6 +229,8 @@ void GridView::afterReset(int column)
     header_->syncFilterEditors();
     header_->viewport()->update();
     groupBox_->update();
+    footer_->setVisible(state_.footerVisible());
+    footer_->update();
     filterBar_->setDescription(state_.filterDescription());
 
     int target = -1;
@@ -295,6 +312,16 @@ void GridView::collapseAll()
 
 bool GridView::setExpanded(int row, bool expanded) { return model_->setExpanded(row, expanded); }
 
+void GridView::setFooterVisible(bool visible)
+{
+    apply([&](ViewState& s) { s.setFooterVisible(visible); });
+}
+
+void GridView::setSummary(int columnId, SummaryKind kind)
+{
+    apply([&](ViewState& s) { s.setSummary(columnId, kind); });
+}
+
 void GridView::headerDrop(int columnId, bool fromGroupBox, int insertBefore)
 {
     const int from = state_.visibleIndexOf(columnId);
@@ -348,12 +375,40 @@ QMenu* GridView::createColumnMenu(int columnId, QWidget* parent)
     menu->addSeparator();
     menu->addAction(QStringLiteral("Clear sorting"), this, [this] { clearSorting(); })->setEnabled(!state_.sortKeys().empty());
     menu->addAction(QStringLiteral("Clear filter"), this, [this] { clearFilter(); })->setEnabled(state_.hasFilter());
+    menu->addSeparator();
+    QAction* footer = menu->addAction(QStringLiteral("Footer"));
+    footer->setCheckable(true);
+    footer->setChecked(state_.footerVisible());
+    connect(footer, &QAction::toggled, this, [this](bool on) { setFooterVisible(on); });
+    return menu;
+}
+
+QMenu* GridView::createFooterMenu(int columnId, QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    auto* choices = new QActionGroup(menu);
+    const db::FieldKind kind = state_.columnKind(columnId);
+    for (SummaryKind summary : summaryKinds) {
+        QAction* action = menu->addAction(summaryName(summary));
+        action->setCheckable(true);
+        action->setActionGroup(choices);
+        action->setChecked(state_.summary(columnId) == summary);
+        action->setEnabled(summaryApplies(summary, kind));
+        connect(action, &QAction::triggered, this, [this, columnId, summary] { setSummary(columnId, summary); });
+    }
     return menu;
 }
 
 void GridView::showColumnMenu(int columnId, const QPoint& globalPos)
 {
     QMenu* menu = createColumnMenu(columnId, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPos);
+}
+
+void GridView::showFooterMenu(int columnId, const QPoint& globalPos)
+{
+    QMenu* menu = createFooterMenu(columnId, this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(globalPos);
 }

@@ -19,6 +19,7 @@ class QMenu;
 namespace grid {
 
 class FilterBar;
+class GridFooter;
 class GridHeader;
 class GridIndicator;
 class GridModel;
@@ -29,7 +30,8 @@ class ValueFilterPopup;
 
 // A read-only data grid bound to a data source: the group-by box, the table
 // of rows with its headers (and, when asked for, the filter row and the
-// indicator column), the filter bar and the navigator. What it shows is its
+// indicator column), the footer with the columns' summaries when the operator
+// shows it, the filter bar and the navigator. What it shows is its
 // ViewState; the export reads the same state through viewState().
 //
 // The grid keeps one focused row in step with the dataset's current row:
@@ -77,17 +79,24 @@ public:
     void expandAll();
     void collapseAll();
     bool setExpanded(int row, bool expanded);
+    // The footer, and with it the summaries in the group rows.
+    void setFooterVisible(bool visible);
+    bool footerVisible() const { return state_.footerVisible(); }
+    void setSummary(int columnId, SummaryKind kind);
     int focusedRow() const;
     void setFocusedRow(int row);
     // Opens the value filter drop-down of a visible column under its header.
     ValueFilterPopup* showValueFilter(int visibleIndex);
     // The header and group-by box context menu for a column (-1: none).
     QMenu* createColumnMenu(int columnId, QWidget* parent);
+    // The footer cell's menu: the summaries that apply to the column.
+    QMenu* createFooterMenu(int columnId, QWidget* parent);
 
     // ---- Parts, for the windows' layouts and for tests
     GridTable* table() const { return table_; }
     GridHeader* header() const { return header_; }
     GridIndicator* indicator() const { return indicator_; }
+    GridFooter* footer() const { return footer_; }
     GroupByBox* groupByBox() const { return groupBox_; }
     FilterBar* filterBar() const { return filterBar_; }
     NavigatorBar* navigator() const { return navigator_; }
@@ -106,6 +115,7 @@ private:
     void groupBoxDrop(int columnId, bool fromGroupBox, int level);
     void toggleGroupOrder(int level);
     void showColumnMenu(int columnId, const QPoint& globalPos);
+    void showFooterMenu(int columnId, const QPoint& globalPos);
     void detach();
 
     ViewState state_;
@@ -115,6 +125,7 @@ private:
     GridTable* table_;
     GridHeader* header_;
     GridIndicator* indicator_;
+    GridFooter* footer_;
     FilterBar* filterBar_;
     NavigatorBar* navigator_;
     db::DataSource* source_ = nullptr;

@@ -53,7 +53,7 @@ struct TableViewStyleSheet {
     std::optional<CellStyle> contentOdd;  // data cells of rows 1, 3, 5, ...
     std::optional<CellStyle> filterBox;   // the filter bar under the rows
     std::optional<CellStyle> incSearch;
-    std::optional<CellStyle> footer;
+    std::optional<CellStyle> footer;      // the footer under the rows
     std::optional<CellStyle> group;       // group rows
     std::optional<CellStyle> groupByBox;
     std::optional<CellStyle> header;      // column headers

@@ -3,6 +3,7 @@
 #include "CellValue.h"
 #include "ColumnDef.h"
 #include "DisplayFormat.h"
+#include "Summary.h"
 #include "ValueFilter.h"
 
 #include <QLocale>
@@ -32,6 +33,8 @@ struct GroupRow {
     int firstRow = -1; // a dataset row of the group (it holds the group's value)
     CellValue value;   // the grouping column's typed value
     bool expanded = false;
+    int index = -1;      // the group among all groups, depth first: what its summaries are asked by
+    int innerGroups = 0; // groups nested in it, all levels: with `count`, the rows under it when all are expanded
 };
 
 // Receives the shown sequence with every group expanded: what the export writes.
@@ -141,6 +144,32 @@ public:
     CellValue columnValue(int datasetRow, int id) const;
     QString text(const CellValue& value) const { return format_.text(value); }
 
+    // ---- Summaries
+    // A column's summary, shown in the footer under the column and, while
+    // the footer is shown, in the group rows after their count. The choice
+    // stays while the column's grouping, the filters and the rows change;
+    // new columns start without. Throws std::invalid_argument for a kind
+    // that does not apply to the column's type (summaryApplies).
+    void setSummary(int id, SummaryKind kind);
+    SummaryKind summary(int id) const;
+    void setFooterVisible(bool visible);
+    bool footerVisible() const { return footerVisible_; }
+    // The footer is shown and a visible column has a summary: then the group
+    // rows and the export carry the summaries too.
+    bool summariesShown() const;
+    // The visible indexes of the columns with a summary, left to right.
+    std::vector<int> summaryColumns() const;
+    // A visible column's summary over the data rows that pass the filter,
+    // or over the data rows of one group (GroupRow::index); group rows are
+    // never counted. Null for a column without a summary.
+    CellValue footerValue(int id) const;
+    CellValue groupValue(int groupIndex, int id) const;
+    // The footer cell's text: the value, named by its kind unless a sum.
+    QString footerText(int id) const;
+    // What a group row shows after its count while summaries are shown,
+    // e.g. "valoare_db: 1,234.50   Count of partener: 3"; empty otherwise.
+    QString groupSummaryText(int groupIndex) const;
+
     // ---- Export: the sequence with every group expanded, in order.
     void visitAllExpanded(SequenceVisitor& visitor) const;
 
@@ -161,6 +190,10 @@ private:
         bool expanded;
     };
     enum class Stage { Clean, Shown, Rows };
+    struct ColumnSummary {
+        std::vector<SummaryTotals> groups; // by group node
+        SummaryTotals total;
+    };
 
     static void bindFields(std::vector<Column>& columns, const db::Dataset* dataset);
     void updateVisible();
@@ -178,6 +211,9 @@ private:
     int contentRows(std::size_t node) const;
     GroupRow groupOf(std::size_t node) const;
     const db::RowStore* store() const;
+    void ensureSummaries() const;
+    const ColumnSummary* columnSummary(int id) const;
+    QString summaryLabel(int id, const CellValue& value, bool inGroupRow) const;
 
     const db::Dataset* dataset_ = nullptr;
     std::vector<Column> columns_;
@@ -189,6 +225,8 @@ private:
     std::vector<int> grouping_;
     bool expandedByDefault_ = false;
     std::set<std::vector<db::Value>> toggledGroups_; // paths of groups not in the default state
+    std::map<int, SummaryKind> summaries_;
+    bool footerVisible_ = false;
     DisplayFormat format_;
     QLocale collationLocale_;
 
@@ -197,6 +235,9 @@ private:
     mutable std::vector<std::int32_t> rows_;                       // filtered dataset rows, sorted
     mutable std::vector<GroupNode> groups_;                        // depth first
     mutable std::vector<std::int32_t> shown_; // grouped: >= 0 a position in rows_, < 0 group -(n+1)
+    mutable bool summariesDirty_ = true;
+    mutable std::map<int, ColumnSummary> summaryCache_; // by column id, the visible columns with a summary
+    mutable std::vector<std::int32_t> summarySlots_;    // by dataset row: its innermost group, -1 when filtered out
 };
 
 } // namespace grid

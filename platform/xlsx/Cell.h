@@ -29,10 +29,23 @@ public:
     }
     static Cell boolean(bool value) { return Cell(Kind::Boolean, value ? 1 : 0); }
 
+    // This value as the cached result of a formula (written without its
+    // leading "="), e.g. Cell::number(12.5).withFormula("SUBTOTAL(9,C3:C7)"):
+    // spreadsheet programs recompute it, readers that do not calculate see
+    // the value. A null value writes the formula alone.
+    Cell withFormula(std::string formula) const
+    {
+        Cell c = *this;
+        c.formula_ = std::move(formula);
+        return c;
+    }
+
     Kind kind() const { return kind_; }
     // Number, days of a date or date-time, or 0/1 of a boolean.
     double value() const { return value_; }
     const std::string& text() const { return text_; }
+    // Empty for a plain value.
+    const std::string& formula() const { return formula_; }
 
 private:
     Cell(Kind kind, double value) : kind_(kind), value_(value) {}
@@ -40,6 +53,7 @@ private:
     Kind kind_ = Kind::Null;
     double value_ = 0;
     std::string text_;
+    std::string formula_;
 };
 
 } // namespace xlsx

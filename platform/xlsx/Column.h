@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace xlsx {
@@ -10,5 +11,9 @@ struct Column {
     std::string caption;
     int widthPixels = 0;
 };
+
+// The letters that name the column at `index` (0: "A", 26: "AA") in cell
+// references and formulas.
+std::string columnLetters(std::size_t index);
 
 } // namespace xlsx

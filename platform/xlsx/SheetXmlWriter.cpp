@@ -1,6 +1,7 @@
 #include "xlsx/SheetXmlWriter.h"
 
 #include "xlsx/StylesXml.h"
+#include "xlsx/XmlText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -20,14 +21,6 @@ constexpr std::int64_t lastDay = 2932896;            // 9999-12-31, the last day
 constexpr double farthestDay = 1e7;                  // beyond any calendar year we can name
 constexpr int digitWidthPixels = 7;
 constexpr double maxColumnWidth = 255;
-
-std::string columnLetters(std::size_t index)
-{
-    std::string letters;
-    for (std::size_t n = index + 1; n > 0; n = (n - 1) / 26)
-        letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
-    return letters;
-}
 
 template <typename Number>
 void appendInteger(std::string& out, Number value)
@@ -61,6 +54,14 @@ static_assert(static_cast<int>(CellStyle::Bold) == 1 && static_cast<int>(CellSty
               static_cast<int>(CellStyle::DateTime) == 3);
 
 } // namespace
+
+std::string columnLetters(std::size_t index)
+{
+    std::string letters;
+    for (std::size_t n = index + 1; n > 0; n = (n - 1) / 26)
+        letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
+    return letters;
+}
 
 bool excelSerialOfDay(std::int64_t days, std::int64_t& serial)
 {
@@ -161,7 +162,7 @@ void SheetXmlWriter::openRow(int outlineLevel)
     out += R"(">)";
 }
 
-void SheetXmlWriter::openCell(std::size_t column, const char* attributes)
+void SheetXmlWriter::openCellTag(std::size_t column, const char* attributes)
 {
     std::string& out = sink_.buffer();
     out += R"(<c r=")";
@@ -169,7 +170,13 @@ void SheetXmlWriter::openCell(std::size_t column, const char* attributes)
     out += rowNumber_;
     out += '"';
     out += attributes;
-    out += "><v>";
+    out += '>';
+}
+
+void SheetXmlWriter::openCell(std::size_t column, const char* attributes)
+{
+    openCellTag(column, attributes);
+    sink_.buffer() += "<v>";
 }
 
 void SheetXmlWriter::addTextCell(std::size_t column, std::string_view text, const char* attributes)
@@ -190,17 +197,23 @@ void SheetXmlWriter::addRow(int outlineLevel, std::span<const Cell> cells)
     sink_.flushIfFull();
 }
 
-void SheetXmlWriter::addGroupRow(int outlineLevel, std::string_view text)
+void SheetXmlWriter::addGroupRow(int outlineLevel, std::string_view text, std::span<const Cell> rest)
 {
-    checkRow(outlineLevel, columnLetters_.empty() ? 1 : 0);
+    checkRow(outlineLevel, rest.size() + 1);
     openRow(outlineLevel);
     addTextCell(0, text, boldText);
+    for (std::size_t i = 0; i < rest.size(); ++i)
+        addCell(i + 1, rest[i]);
     sink_.buffer() += "</row>";
     sink_.flushIfFull();
 }
 
 void SheetXmlWriter::addCell(std::size_t column, const Cell& cell)
 {
+    if (!cell.formula().empty()) {
+        addFormulaCell(column, cell);
+        return;
+    }
     switch (cell.kind()) {
     case Cell::Kind::Null: return;
     case Cell::Kind::Number:
@@ -219,6 +232,68 @@ void SheetXmlWriter::addCell(std::size_t column, const Cell& cell)
         break;
     }
     sink_.buffer() += "</v></c>";
+}
+
+void SheetXmlWriter::addFormulaCell(std::size_t column, const Cell& cell)
+{
+    // The cached value in the cell's own type; one the format cannot hold
+    // (not finite, a day outside the 1900 calendar) is left for the
+    // spreadsheet program to compute.
+    const char* attributes = "";
+    std::string cached;
+    std::int64_t serial = 0;
+    switch (cell.kind()) {
+    case Cell::Kind::Null: break;
+    case Cell::Kind::Number:
+        if (std::isfinite(cell.value())) {
+            char text[32];
+            cached.assign(text, std::to_chars(text, text + sizeof text, cell.value()).ptr);
+        }
+        break;
+    case Cell::Kind::Date:
+    case Cell::Kind::DateTime: {
+        const double days = cell.value();
+        if (!std::isfinite(days) || std::abs(days) > farthestDay)
+            break;
+        const double whole = std::floor(days);
+        if (!excelSerialOfDay(static_cast<std::int64_t>(whole), serial))
+            break;
+        const bool withTime = cell.kind() == Cell::Kind::DateTime;
+        attributes = withTime ? dateTimeStyle : dateStyle;
+        char text[32];
+        const auto end = withTime
+            ? std::to_chars(text, text + sizeof text, static_cast<double>(serial) + (days - whole)).ptr
+            : std::to_chars(text, text + sizeof text, serial).ptr;
+        cached.assign(text, end);
+        break;
+    }
+    case Cell::Kind::Text:
+        attributes = R"( t="str")";
+        appendCellText(cached, cell.text());
+        break;
+    case Cell::Kind::Boolean:
+        attributes = R"( t="b")";
+        cached = cell.value() != 0 ? "1" : "0";
+        break;
+    }
+    openCellTag(column, attributes);
+    std::string& out = sink_.buffer();
+    out += "<f>";
+    for (const char c : cell.formula()) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default: out += c;
+        }
+    }
+    out += "</f>";
+    if (!cached.empty()) {
+        out += "<v>";
+        out += cached;
+        out += "</v>";
+    }
+    out += "</c>";
 }
 
 void SheetXmlWriter::addDateCell(std::size_t column, const Cell& cell)

@@ -39,8 +39,9 @@ public:
     void addRow(int outlineLevel, std::span<const Cell> cells);
 
     // A group row: its text in the first column, bold, above the rows of its
-    // group (which have a higher level).
-    void addGroupRow(int outlineLevel, std::string_view text);
+    // group (which have a higher level); `rest` fills the columns after the
+    // first, as addRow's cells do.
+    void addGroupRow(int outlineLevel, std::string_view text, std::span<const Cell> rest = {});
 
     void end();
 
@@ -51,6 +52,8 @@ private:
     void checkRow(int outlineLevel, std::size_t cellCount) const;
     void openRow(int outlineLevel);
     void openCell(std::size_t column, const char* attributes);
+    void openCellTag(std::size_t column, const char* attributes);
+    void addFormulaCell(std::size_t column, const Cell& cell);
     void addTextCell(std::size_t column, std::string_view text, const char* attributes);
     void addCell(std::size_t column, const Cell& cell);
     void addDateCell(std::size_t column, const Cell& cell);

@@ -129,11 +129,11 @@ void WorkbookWriter::startSheet()
     state_->sheet.begin(state_->columns, state_->deepestOutlineLevel);
 }
 
-void WorkbookWriter::addGroupRow(int outlineLevel, std::string_view text)
+void WorkbookWriter::addGroupRow(int outlineLevel, std::string_view text, std::span<const Cell> rest)
 {
     guarded([&] {
         startSheet();
-        state_->sheet.addGroupRow(outlineLevel, text);
+        state_->sheet.addGroupRow(outlineLevel, text, rest);
     });
 }
 

@@ -48,8 +48,10 @@ public:
     void setDeepestOutlineLevel(int level);
 
     // A group row: its text in the first column, in bold. It stands above
-    // the rows of its group, which have a higher outline level.
-    void addGroupRow(int outlineLevel, std::string_view text);
+    // the rows of its group, which have a higher outline level. `rest` fills
+    // the columns after the first (the group's totals, say), as addRow's
+    // cells do.
+    void addGroupRow(int outlineLevel, std::string_view text, std::span<const Cell> rest = {});
 
     // A data row. Fewer cells than columns leave the rest empty; more cells
     // than columns, or a level outside 0..deepest, throw

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLocale>
 
+#include <map>
 #include <sstream>
 
 namespace {
@@ -38,6 +39,36 @@ protected:
         for (std::string line; std::getline(in, line);)
             lines.push_back(line);
         return lines;
+    }
+
+    // Each formula with its cached value: "B2 [0]: =SUBTOTAL(9,B3:B8) -> 104".
+    std::vector<std::string> exportFormulas(const std::string& name)
+    {
+        const std::string path = (folder.path() / name).string();
+        ledger::exportGridToWorkbook(view, QString::fromStdString(path));
+        const auto result = xlsxtest::run({python, script(), "formulas", path});
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        std::vector<std::string> lines;
+        std::istringstream in(result.output);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    // The package's parts as written, but for the creation time.
+    std::map<std::string, std::string> exportParts(const std::string& name)
+    {
+        const std::string path = (folder.path() / name).string();
+        ledger::exportGridToWorkbook(view, QString::fromStdString(path));
+        const auto parts = folder.path() / (name + ".parts");
+        const auto result = xlsxtest::run({python, script(), "extract", path, parts.string()});
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        std::map<std::string, std::string> contents;
+        std::istringstream in(result.output);
+        for (std::string part; std::getline(in, part);)
+            if (part != "docProps/core.xml")
+                contents[part] = xlsxtest::readFile(parts / part);
+        return contents;
     }
 
     static std::string script()
@@ -130,6 +161,97 @@ TEST_F(Export, GroupsAreWrittenExpandedWithOutlineLevels)
         "[1]: '' | -7.25 | date(2025-03-02) | 5",
     };
     EXPECT_EQ(rows, expected);
+}
+
+// Group rows carry their groups' totals and a footer row the sheet's, as
+// SUBTOTAL formulas over the rows under them (inner group rows included,
+// whose own SUBTOTALs the function skips), with the grid's values cached.
+TEST_F(Export, ShownSummariesBecomeSubtotalsOfEachGroupAndTheFooter)
+{
+    enum { Conta, Partener, Valoare, DataDoc, NrCrt };
+    view.setFooterVisible(true);
+    view.setSummary(Partener, grid::SummaryKind::Count);
+    view.setSummary(Valoare, grid::SummaryKind::Sum);
+    view.setSummary(NrCrt, grid::SummaryKind::Average);
+    view.groupBy(Conta);
+    view.groupBy(DataDoc);
+    view.collapseAll(); // collapsed on screen, expanded in the workbook
+    const std::vector<std::string> expected = {
+        "B2 [0]: =SUBTOTAL(9,B3:B8) -> 104",     "C2 [0]: =SUBTOTAL(1,C3:C8) -> 4",
+        "B3 [1]: =SUBTOTAL(9,B4:B4) -> 100",     "C3 [1]: =SUBTOTAL(1,C4:C4) -> 4",
+        "B5 [1]: =SUBTOTAL(9,B6:B6) -> 2",       "C5 [1]: =SUBTOTAL(1,C6:C6) -> 2",
+        "B7 [1]: =SUBTOTAL(9,B8:B8) -> 2",       "C7 [1]: =SUBTOTAL(1,C8:C8) -> 6",
+        "B9 [0]: =SUBTOTAL(9,B10:B15) -> 19.5",  "C9 [0]: =SUBTOTAL(1,C10:C15) -> 3.6667",
+        "B10 [1]: =SUBTOTAL(9,B11:B11) -> 0",    "C10 [1]: =SUBTOTAL(1,C11:C11) -> 3",
+        "B12 [1]: =SUBTOTAL(9,B13:B13) -> 9",    "C12 [1]: =SUBTOTAL(1,C13:C13) -> 7",
+        "B14 [1]: =SUBTOTAL(9,B15:B15) -> 10.5", "C14 [1]: =SUBTOTAL(1,C15:C15) -> 1",
+        "B16 [0]: =SUBTOTAL(9,B17:B18) -> -7.25", "C16 [0]: =SUBTOTAL(1,C17:C18) -> 5",
+        "B17 [1]: =SUBTOTAL(9,B18:B18) -> -7.25", "C17 [1]: =SUBTOTAL(1,C18:C18) -> 5",
+        "B19 [0]: =SUBTOTAL(9,B2:B18) -> 116.25", "C19 [0]: =SUBTOTAL(1,C2:C18) -> 4",
+    };
+    EXPECT_EQ(exportFormulas("Totals.xlsx"), expected);
+
+    // The cached values are the grid's own, group by group.
+    struct Totals : grid::SequenceVisitor {
+        const grid::ViewState& view;
+        std::vector<std::string> values;
+        explicit Totals(const grid::ViewState& v) : view(v) {}
+        void groupRow(const grid::GroupRow& g) override
+        {
+            values.push_back(view.format().summaryText(view.groupValue(g.index, Valoare)).toStdString());
+        }
+        void dataRow(int) override {}
+    } totals(view);
+    view.visitAllExpanded(totals);
+    EXPECT_EQ(totals.values, (std::vector<std::string>{"104,00", "100,00", "2,00", "2,00", "19,50", "0,00", "9,00",
+                                                        "10,50", "-7,25", "-7,25"}));
+    EXPECT_EQ(view.format().summaryText(view.footerValue(NrCrt)), "4,00");
+
+    // The first column holds the group rows' texts, which a count would
+    // take for values: its footer is the grid's value alone.
+    const auto lines = exportAndRead("Totals.xlsx");
+    EXPECT_EQ(lines.back(), "row 19 [0]: 6 | '=SUBTOTAL(9,B2:B18)' | '=SUBTOTAL(1,C2:C18)'");
+    EXPECT_EQ(lines[lines.size() - 2], "row 18 [2]: '' | -7.25 | 5");
+}
+
+TEST_F(Export, FooterOfAnUngroupedSheetFollowsTheFilter)
+{
+    enum { Conta, Partener, Valoare, DataDoc, NrCrt };
+    view.setFooterVisible(true);
+    view.setSummary(Conta, grid::SummaryKind::Count);
+    view.setSummary(Valoare, grid::SummaryKind::Sum);
+    view.setSummary(DataDoc, grid::SummaryKind::Max);
+    view.setSummary(NrCrt, grid::SummaryKind::Min);
+    view.setValueFilter(Conta, grid::ValueFilter{{QStringLiteral("401.02")}, false});
+    EXPECT_EQ(exportFormulas("Filtered.xlsx"), (std::vector<std::string>{
+                                                   "A5 [0]: =SUBTOTAL(3,A2:A4) -> 3",
+                                                   "C5 [0]: =SUBTOTAL(9,C2:C4) -> 19.5",
+                                                   "D5 [0]: =SUBTOTAL(4,D2:D4) -> date(2025-03-02)",
+                                                   "E5 [0]: =SUBTOTAL(5,E2:E4) -> 1",
+                                               }));
+
+    // No rows, no range: the footer holds the grid's values.
+    view.setValueFilter(Conta, grid::ValueFilter{{QStringLiteral("999")}, false});
+    const auto rows = rowsOnly(exportAndRead("Empty.xlsx"));
+    EXPECT_EQ(rows, (std::vector<std::string>{"b'conta' | b'partener' | b'valoare' | b'data_doc' | b'nr_crt'",
+                                              "0 | None | 0 | None | None"}));
+}
+
+// Summaries chosen but not shown, or a footer without summaries, leave the
+// workbook exactly as it is without them.
+TEST_F(Export, WithoutShownSummariesTheWorkbookIsUnchanged)
+{
+    view.groupBy(0);
+    const auto plain = exportParts("Plain.xlsx");
+    ASSERT_TRUE(plain.contains("xl/worksheets/sheet1.xml"));
+
+    view.setFooterVisible(true);
+    EXPECT_EQ(exportParts("Plain.xlsx"), plain) << "a footer without summaries";
+    view.setSummary(2, grid::SummaryKind::Sum);
+    view.setFooterVisible(false);
+    EXPECT_EQ(exportParts("Plain.xlsx"), plain) << "summaries while the footer is hidden";
+    view.setFooterVisible(true);
+    EXPECT_NE(exportParts("Plain.xlsx"), plain);
 }
 
 TEST_F(Export, EmptyGridWritesTheHeaderAlone)

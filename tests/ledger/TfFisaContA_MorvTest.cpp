@@ -38,6 +38,18 @@ OptDate optional(const QDate& d) { return d.isValid() ? OptDate(d) : std::nullop
 // An edit's value, an invalid date when it is empty.
 QDate shown(const ledger::DateEdit* edit) { return edit->date().value_or(QDate()); }
 
+// True when the edit shows its whole text: moving the cursor from the start
+// to the end scrolls nothing (without focus no cursor is drawn).
+bool wholeTextInView(QLineEdit* edit)
+{
+    edit->setCursorPosition(0);
+    const QImage start = edit->grab().toImage();
+    edit->setCursorPosition(int(edit->text().size()));
+    const QImage end = edit->grab().toImage();
+    edit->setCursorPosition(0);
+    return start == end;
+}
+
 // Writes every insert and update of the period row to a table of the test's own.
 const char* kPeriodWriteLog =
     "create table period_writes (n serial, op text, data_incep date, data_sf date);"
@@ -215,6 +227,20 @@ private slots:
         QCOMPARE(shown(sheet->cxDateEdit2()), QDate());
         QVERIFY(!sheet->dsFisaContAnalitic.active());
         QCOMPARE(view.rowCount(), 0);
+    }
+
+    void dateEditsShowTheWholeDateInTheirDesignedWidth()
+    {
+        sheet->cxDateEdit1()->setDate(QDate(2025, 11, 30));
+        sheet->cxDateEdit2()->setDate(QDate(2025, 12, 1));
+        sheet->btnCauta()->setFocus();
+        for (ledger::DateEdit* edit : {sheet->cxDateEdit1(), sheet->cxDateEdit2()}) {
+            QCOMPARE(edit->width(), 74);
+            QVERIFY(!edit->lineEdit()->hasFocus());
+            QVERIFY2(wholeTextInView(edit->lineEdit()), qPrintable(edit->lineEdit()->text()));
+        }
+        QCOMPARE(sheet->cxDateEdit1()->lineEdit()->text(), QStringLiteral("11/1/2025"));
+        QCOMPARE(sheet->cxDateEdit2()->lineEdit()->text(), QStringLiteral("12/31/2025"));
     }
 
     void tabFollowsTheDesignedOrder()

@@ -3,6 +3,7 @@
 #include "db/DbError.h"
 #include "grid/ColumnDrag.h"
 #include "grid/FilterBar.h"
+#include "grid/GridFooter.h"
 #include "grid/GridHeader.h"
 #include "grid/GridIndicator.h"
 #include "grid/GridModel.h"
@@ -18,6 +19,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -154,6 +156,28 @@ private:
         return nullptr;
     }
 
+    // The menu a right click at `pos` of `target` pops up.
+    QMenu* rightClickMenu(QWidget* target, QPoint pos)
+    {
+        QContextMenuEvent context(QContextMenuEvent::Mouse, pos, target->mapToGlobal(pos));
+        QApplication::sendEvent(target, &context);
+        if (!QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }))
+            return nullptr;
+        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    }
+
+    // Clicks a menu's entry the way the operator does.
+    void choose(QMenu* menu, const QString& text)
+    {
+        QAction* action = menuAction(menu, text);
+        QVERIFY2(action, qPrintable(text));
+        QVERIFY(action->isEnabled());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        QTRY_VERIFY(!menu->isVisible());
+    }
+
+    QPoint footerPoint(int visibleIndex) const { return view->footer()->cellRect(visibleIndex).center(); }
+
 private slots:
     void init()
     {
@@ -221,7 +245,7 @@ private slots:
             if (!a->isSeparator())
                 texts.push_back(a->text());
         QCOMPARE(texts, (QStringList{"Group by this column", "Remove from grouping", "Expand all", "Collapse all",
-                                     "Clear sorting", "Clear filter"}));
+                                     "Clear sorting", "Clear filter", "Footer"}));
         menuAction(menu, "Clear sorting")->trigger();
         menu->close();
         QCOMPARE(viewDataRows(*view), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
@@ -534,6 +558,105 @@ private slots:
         view->setValueFilter(Valoare, {{"2"}, false});
         const QImage bar = view->filterBar()->grab().toImage();
         QCOMPARE(bar.pixelColor(QPoint(bar.width() - 3, 2)), QColor(255, 255, 225));
+    }
+
+    void footerAndSummariesFromTheMenus()
+    {
+        grid::GridFooter* footer = view->footer();
+        QVERIFY(!footer->isVisible());
+
+        // The header's menu shows the footer.
+        QMenu* menu = rightClickMenu(header()->viewport(), headerPoint(Valoare));
+        QVERIFY(menu);
+        QVERIFY(!menuAction(menu, "Footer")->isChecked());
+        choose(menu, "Footer");
+        QVERIFY(view->footerVisible());
+        QVERIFY(footer->isVisible());
+        QCOMPARE(view->viewState().footerText(Valoare), QString());
+
+        // A footer cell's menu offers the summaries that fit its column.
+        menu = rightClickMenu(footer, footerPoint(Valoare));
+        QVERIFY(menu);
+        QStringList offered;
+        for (QAction* a : menu->actions())
+            offered.push_back(a->text() + (a->isEnabled() ? "" : " (off)") + (a->isChecked() ? " *" : ""));
+        QCOMPARE(offered, (QStringList{"Sum", "Min", "Max", "Count", "Average", "None *"}));
+        choose(menu, "Sum");
+        QCOMPARE(view->viewState().summary(Valoare), grid::SummaryKind::Sum);
+        QCOMPARE(view->viewState().footerText(Valoare), QStringLiteral("116.25"));
+
+        menu = rightClickMenu(footer, footerPoint(Partener));
+        QVERIFY(menu);
+        QVERIFY(!menuAction(menu, "Sum")->isEnabled());
+        QVERIFY(!menuAction(menu, "Average")->isEnabled());
+        QVERIFY(!menuAction(menu, "Min")->isEnabled());
+        choose(menu, "Count");
+        QCOMPARE(view->viewState().footerText(Partener), QStringLiteral("Count: 6"));
+
+        // Group rows carry their groups' summaries after the count.
+        view->groupBy(Conta);
+        QCOMPARE(viewLines(*view),
+                 (QStringList{"G0 conta: 401.01 (3)   Count of partener: 3   valoare: 104.00",
+                              "G0 conta: 401.02 (3)   Count of partener: 2   valoare: 19.50",
+                              "G0 conta: 401.03 (1)   Count of partener: 1   valoare: -7.25"}));
+        // The filter row narrows them and the footer alike.
+        view->setFilterRowVisible(true);
+        QLineEdit* filter = header()->filterEditor(Partener);
+        QTest::keyClicks(filter, "alfa");
+        QCOMPARE(viewLines(*view), (QStringList{"G0 conta: 401.01 (2)   Count of partener: 2   valoare: 4.00"}));
+        QCOMPARE(view->viewState().footerText(Valoare), QStringLiteral("4.00"));
+
+        // Hiding the footer hides every summary; the choices wait for it.
+        menu = rightClickMenu(header()->viewport(), headerPoint(0));
+        QVERIFY(menu);
+        QVERIFY(menuAction(menu, "Footer")->isChecked());
+        choose(menu, "Footer");
+        QVERIFY(!footer->isVisible());
+        QCOMPARE(viewLines(*view), (QStringList{"G0 conta: 401.01 (2)"}));
+        view->setFooterVisible(true);
+        QCOMPARE(view->viewState().footerText(Partener), QStringLiteral("Count: 2"));
+
+        // None takes a column's summary away.
+        menu = rightClickMenu(footer, footerPoint(0)); // partener, now the first column
+        QVERIFY(menu);
+        QVERIFY(menuAction(menu, "Count")->isChecked());
+        choose(menu, "None");
+        QCOMPARE(viewLines(*view), (QStringList{"G0 conta: 401.01 (2)   valoare: 4.00"}));
+    }
+
+    void footerCellsStayUnderTheirColumns()
+    {
+        view->setTableStyleSheet([] {
+            grid::TableViewStyleSheet sheet = testSheet();
+            sheet.footer = grid::CellStyle{QColor(255, 204, 153), QColor(Qt::black), {}};
+            return sheet;
+        }());
+        view->setFooterVisible(true);
+        view->setSummary(NrCrt, grid::SummaryKind::Sum);
+        grid::GridFooter* footer = view->footer();
+        auto headerLeft = [&](int v) {
+            return header()->viewport()->mapToGlobal(QPoint(header()->sectionViewportPosition(v), 0)).x();
+        };
+        auto footerLeft = [&](int v) { return footer->mapToGlobal(footer->cellRect(v).topLeft()).x(); };
+        QCOMPARE(footerLeft(NrCrt), headerLeft(NrCrt));
+        QCOMPARE(footer->cellAt(footerPoint(NrCrt)), int(NrCrt));
+
+        // Painted in the sheet's footer style, the sum right-aligned in its cell.
+        const QImage image = footer->grab().toImage();
+        const QRect cell = footer->cellRect(NrCrt);
+        QCOMPARE(image.pixelColor(QPoint(cell.left() + 3, cell.center().y())), QColor(255, 204, 153));
+        bool inkRight = false;
+        for (int x = cell.right() - 12; x < cell.right() - 2 && !inkRight; ++x)
+            for (int y = 2; y < cell.height() - 2; ++y)
+                inkRight = inkRight || image.pixelColor(QPoint(x, y)).lightness() < 96;
+        QVERIFY(inkRight);
+
+        // Scrolled sideways and with a column widened, they follow.
+        view->resize(300, 360);
+        QTRY_VERIFY(view->table()->horizontalScrollBar()->maximum() > 0);
+        view->table()->horizontalScrollBar()->setValue(view->table()->horizontalScrollBar()->maximum());
+        header()->resizeSection(Partener, 150);
+        QCOMPARE(footerLeft(NrCrt), headerLeft(NrCrt));
     }
 
     void unknownFieldLeavesTheGridAsItWas()

@@ -175,6 +175,41 @@ TEST_F(SheetXmlWriterTest, RowsCarryNativeTypesOutlineLevelsAndSharedTexts)
                   R"(</sheetData></worksheet>)");
 }
 
+// Totals as formulas with their values cached: numbers plain, dates in the
+// date style, a value the format cannot hold left for the program to compute.
+TEST_F(SheetXmlWriterTest, FormulaCellsCarryTheirCachedValues)
+{
+    sheet.begin({{"A", 0}, {"B", 0}, {"C", 0}, {"D", 0}}, 1);
+    const std::vector<Cell> totals{Cell::number(19.5).withFormula("SUBTOTAL(9,B3:B4)"),
+                                   Cell::date(20409).withFormula("SUBTOTAL(4,C3:C4)"),
+                                   Cell::null().withFormula("SUBTOTAL(1,D3:D4)")};
+    sheet.addGroupRow(0, "Cont : 401 (2)", totals);
+    const std::vector<Cell> footer{Cell::number(2).withFormula("SUBTOTAL(3,A3:A4)"), Cell::null(),
+                                   Cell::number(std::numeric_limits<double>::infinity()).withFormula("1/0"),
+                                   Cell::text("a<b").withFormula("\"a<\"&\"b\"")};
+    sheet.addRow(0, footer);
+    EXPECT_THROW(sheet.addGroupRow(0, "too wide", footer), std::invalid_argument);
+    sheet.end();
+    const std::string rows = out.text.substr(out.text.find(R"(<row r="2")"));
+    EXPECT_EQ(rows, R"(<row r="2"><c r="A2" s="1" t="s"><v>4</v></c>)"
+                    R"(<c r="B2"><f>SUBTOTAL(9,B3:B4)</f><v>19.5</v></c>)"
+                    R"(<c r="C2" s="2"><f>SUBTOTAL(4,C3:C4)</f><v>45978</v></c>)"
+                    R"(<c r="D2"><f>SUBTOTAL(1,D3:D4)</f></c></row>)"
+                    R"(<row r="3"><c r="A3"><f>SUBTOTAL(3,A3:A4)</f><v>2</v></c>)"
+                    R"(<c r="C3"><f>1/0</f></c>)"
+                    R"(<c r="D3" t="str"><f>"a&lt;"&amp;"b"</f><v>a&lt;b</v></c></row>)"
+                    R"(</sheetData></worksheet>)");
+}
+
+TEST(SheetValuesTest, ColumnLettersNameColumnsBeyondZ)
+{
+    EXPECT_EQ(columnLetters(0), "A");
+    EXPECT_EQ(columnLetters(25), "Z");
+    EXPECT_EQ(columnLetters(26), "AA");
+    EXPECT_EQ(columnLetters(701), "ZZ");
+    EXPECT_EQ(columnLetters(702), "AAA");
+}
+
 TEST_F(SheetXmlWriterTest, RowsOutsideTheDeclaredShapeAreRefusedWithoutWritingAnything)
 {
     sheet.begin({{"A", 0}}, 1);

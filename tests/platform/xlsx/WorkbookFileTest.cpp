@@ -196,6 +196,13 @@ TEST_F(WorkbookFileTest, PartsValidateAgainstTheEcmaSchemas)
         WorkbookWriter w(file, "valid");
         writeGroupedLedger(w);
         w.addRow(2, {Cell::text(" padded "), Cell::date(-30000), Cell::text("ctrl\x01"), Cell::number(NAN)});
+        // Totals: a group row and a footer row of formulas with cached values.
+        const std::vector<Cell> groupTotals{Cell::date(20409).withFormula("SUBTOTAL(5,B2:B11)"), Cell::null(),
+                                            Cell::number(1227.66).withFormula("SUBTOTAL(9,D2:D11)"),
+                                            Cell::null().withFormula("SUBTOTAL(1,E2:E2)")};
+        w.addGroupRow(0, "Cont : 5124 (0)", groupTotals);
+        w.addRow(0, {Cell::number(9).withFormula("SUBTOTAL(3,A2:A11)"), Cell::null(), Cell::null(),
+                     Cell::number(1227.66).withFormula("SUBTOTAL(9,D2:D11)")});
         w.finish();
     }
     const auto parts = folder.path() / "parts";

@@ -4,6 +4,7 @@ outline level, the type of each value and whether the cell is bold.
 
     read_workbook.py dump FILE [--summary]   (--summary: no row lines)
     read_workbook.py extract FILE FOLDER     (every part, for the schema check)
+    read_workbook.py formulas FILE           (each formula with the value cached in its cell)
 """
 import datetime
 import os
@@ -72,6 +73,19 @@ def dump(path, summary):
         print("row %d [%d]: %s" % (number, level, " | ".join(show(c) for c in row)))
 
 
+def formulas(path):
+    """Each formula cell as "C5 [level]: =FORMULA -> cached", the cached value
+    as a reader that does not calculate (data_only) sees it."""
+    check_package(path)
+    sheet = openpyxl.load_workbook(path).worksheets[0]
+    cached = openpyxl.load_workbook(path, data_only=True).worksheets[0]
+    for row in sheet.iter_rows():
+        for cell in row:
+            if isinstance(cell.value, str) and cell.value.startswith("="):
+                level = sheet.row_dimensions[cell.row].outlineLevel or 0
+                print("%s [%d]: %s -> %s" % (cell.coordinate, level, cell.value, show(cached[cell.coordinate])))
+
+
 def extract(path, folder):
     check_package(path)
     with zipfile.ZipFile(path) as package:
@@ -86,6 +100,8 @@ def extract(path, folder):
 if __name__ == "__main__":
     if sys.argv[1] == "dump":
         dump(sys.argv[2], "--summary" in sys.argv[3:])
+    elif sys.argv[1] == "formulas":
+        formulas(sys.argv[2])
     elif sys.argv[1] == "extract":
         extract(sys.argv[2], sys.argv[3])
     else:

@@ -1,0 +1,88 @@
+#include "GridFooter.h"
+
+#include "RowLook.h"
+#include "ViewState.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QPainter>
+
+namespace grid {
+
+namespace {
+
+bool alignsRight(const CellValue& v)
+{
+    return std::holds_alternative<double>(v) || std::holds_alternative<std::int64_t>(v);
+}
+
+} // namespace
+
+GridFooter::GridFooter(const ViewState& state, const std::optional<TableViewStyleSheet>& sheet, const QHeaderView& header,
+                       QWidget* parent)
+    : QWidget(parent), state_(state), sheet_(sheet), header_(header)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QFont GridFooter::cellFont() const
+{
+    return sheet_ ? fontOf(sheet_->footer, font()) : font();
+}
+
+QSize GridFooter::sizeHint() const { return QSize(100, QFontMetrics(cellFont()).height() + 6); }
+
+QRect GridFooter::cellRect(int visibleIndex) const
+{
+    // The header's viewport is where the sections start, scrolling included.
+    const int origin = mapFromGlobal(header_.viewport()->mapToGlobal(QPoint(0, 0))).x();
+    return QRect(origin + header_.sectionViewportPosition(visibleIndex), 0, header_.sectionSize(visibleIndex), height());
+}
+
+int GridFooter::cellAt(const QPoint& pos) const
+{
+    for (int v = 0; v < state_.visibleColumnCount() && v < header_.count(); ++v)
+        if (cellRect(v).contains(pos))
+            return v;
+    return -1;
+}
+
+void GridFooter::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const RowLook look = partLook(sheet_ ? sheet_->footer : std::nullopt, palette().color(QPalette::Window),
+                                  palette().color(QPalette::WindowText), font());
+    painter.fillRect(rect(), look.background);
+    const QColor line = look.background.darker(130);
+    painter.setPen(line);
+    painter.drawLine(0, 0, width() - 1, 0);
+    painter.setFont(look.font);
+    // Cells outside the header's viewport are scrolled away.
+    const int origin = mapFromGlobal(header_.viewport()->mapToGlobal(QPoint(0, 0))).x();
+    painter.setClipRect(QRect(origin, 0, header_.viewport()->width(), height()));
+    for (int v = 0; v < state_.visibleColumnCount() && v < header_.count(); ++v) {
+        const QRect cell = cellRect(v);
+        painter.setPen(line);
+        painter.drawLine(cell.right(), 1, cell.right(), height() - 1);
+        const int id = state_.visibleColumn(v);
+        const QString text = state_.footerText(id);
+        if (text.isEmpty())
+            continue;
+        const QRect textRect = cell.adjusted(3, 1, -4, 0);
+        const Qt::Alignment align =
+            (alignsRight(state_.footerValue(id)) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        painter.setPen(look.text);
+        painter.drawText(textRect, int(align), painter.fontMetrics().elidedText(text, Qt::ElideRight, textRect.width()));
+    }
+}
+
+void GridFooter::contextMenuEvent(QContextMenuEvent* event)
+{
+    const int v = cellAt(event->pos());
+    if (v < 0)
+        return;
+    event->accept();
+    emit menuRequested(v, event->globalPos());
+}
+
+} // namespace grid
