@@ -30,8 +30,9 @@ xlsx::Cell toCell(const grid::CellValue& v)
 
 class WorkbookVisitor : public grid::SequenceVisitor {
 public:
-    WorkbookVisitor(const grid::ViewState& view, xlsx::WorkbookWriter& writer)
-        : view_(view), writer_(writer), dataLevel_(static_cast<int>(view.groupColumns().size()))
+    WorkbookVisitor(const grid::ViewState& view, xlsx::WorkbookWriter& writer,
+                    const std::function<void(int)>& onRows)
+        : view_(view), writer_(writer), onRows_(onRows), dataLevel_(static_cast<int>(view.groupColumns().size()))
     {
         cells_.resize(static_cast<std::size_t>(view.visibleColumnCount()));
     }
@@ -41,6 +42,7 @@ public:
         const QString text = view_.column(group.column).caption + QStringLiteral(" : ") + view_.text(group.value)
             + QStringLiteral(" (") + QString::number(group.count) + QLatin1Char(')');
         writer_.addGroupRow(group.level, text.toStdString());
+        counted();
     }
 
     void dataRow(int datasetRow) override
@@ -48,18 +50,27 @@ public:
         for (int i = 0; i < view_.visibleColumnCount(); ++i)
             cells_[static_cast<std::size_t>(i)] = toCell(view_.value(datasetRow, i));
         writer_.addRow(dataLevel_, cells_);
+        counted();
     }
 
 private:
+    void counted()
+    {
+        if (++rows_ % 256 == 0 && onRows_)
+            onRows_(rows_);
+    }
+
     const grid::ViewState& view_;
     xlsx::WorkbookWriter& writer_;
+    const std::function<void(int)>& onRows_;
     int dataLevel_;
+    int rows_ = 0;
     std::vector<xlsx::Cell> cells_;
 };
 
 } // namespace
 
-void exportGridToWorkbook(const grid::ViewState& view, const QString& path)
+void exportGridToWorkbook(const grid::ViewState& view, const QString& path, const std::function<void(int)>& onRows)
 {
     const std::filesystem::path target(path.toStdString());
     xlsx::WorkbookWriter writer(target, QFileInfo(path).completeBaseName().toStdString());
@@ -70,7 +81,7 @@ void exportGridToWorkbook(const grid::ViewState& view, const QString& path)
     }
     writer.setColumns(std::move(columns));
     writer.setDeepestOutlineLevel(static_cast<int>(view.groupColumns().size()));
-    WorkbookVisitor visitor(view, writer);
+    WorkbookVisitor visitor(view, writer, onRows);
     view.visitAllExpanded(visitor);
     writer.finish();
 }

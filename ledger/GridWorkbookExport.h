@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace grid {
 class ViewState;
 }
@@ -15,6 +17,11 @@ namespace ledger {
 // their own types. The worksheet is named after the file. Throws with the
 // full path and the system's reason when the file cannot be written; an
 // existing file is then left as it was.
-void exportGridToWorkbook(const grid::ViewState& view, const QString& path);
+//
+// onRows, when given, hears the number of rows written so far every few
+// hundred rows; what it throws ends the export the same way, with nothing
+// written and an existing file untouched.
+void exportGridToWorkbook(const grid::ViewState& view, const QString& path,
+                          const std::function<void(int rowsWritten)>& onRows = {});
 
 } // namespace ledger

@@ -14,6 +14,7 @@
 
 #include "db/Connection.h"
 #include "db/DbError.h"
+#include "db/LibpqEnvironment.h"
 #include "db/SqlParams.h"
 
 #include <algorithm>
@@ -242,6 +243,7 @@ Figures measure(const Options& o, db::Connection& con, ledger::FisaContAnaliticQ
 
 int main(int argc, char** argv)
 {
+    db::ignoreLibpqEnvironment();
     try {
         const Options o = parse(argc, argv);
         createCompany(o);
