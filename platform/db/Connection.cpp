@@ -6,7 +6,10 @@
 #include <openssl/ssl.h>
 
 #include <chrono>
+#include <csignal>
 #include <thread>
+
+#include <pthread.h>
 
 namespace db {
 
@@ -50,6 +53,12 @@ void requestCancel(PGconn* conn)
     if (!cancel)
         return;
     std::thread([cancel] {
+        // A server that closes the cancel connection early must not end
+        // the program by SIGPIPE; the signal stays with this thread.
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
         char error[256];
         PQcancel(cancel, error, sizeof error);
         PQfreeCancel(cancel);
@@ -241,8 +250,8 @@ void Connection::abandonStatement()
                 throw OperationStopped();
             }
         }
-        if (!tlsInputPending(c)
-            && wait_.wait(PQsocket(c), true, false, deadline) != SocketWait::Result::Ready) {
+        if (PQsocket(c) < 0
+            || (!tlsInputPending(c) && wait_.wait(PQsocket(c), true, false, deadline) != SocketWait::Result::Ready)) {
             conn_.reset();
             throw OperationStopped();
         }
@@ -260,7 +269,7 @@ void Connection::flushOutput()
         const int pending = PQflush(c);
         if (pending == 0)
             return;
-        if (pending < 0)
+        if (pending < 0 || PQsocket(c) < 0)
             dropBrokenSession();
         // The server may be sending while we send; libpq wants that read too.
         const auto waited = wait_.wait(PQsocket(c), true, true);
@@ -274,6 +283,8 @@ void Connection::flushOutput()
 void Connection::awaitInput()
 {
     PGconn* c = conn_.get();
+    if (PQsocket(c) < 0)
+        dropBrokenSession();
     if (!tlsInputPending(c) && wait_.wait(PQsocket(c), true, false) == SocketWait::Result::Stopped)
         abandonStatement();
     // A failed read leaves libpq with an error result for the statement,
