@@ -215,7 +215,7 @@ void Connection::openSession()
 
 void Connection::disconnect()
 {
-    if (busy_ && conn_)
+    if (busy_)
         throw DbError(name_ + ": the connection is busy with another operation");
     conn_.reset();
 }

@@ -13,6 +13,7 @@
 #include "grid/NavigatorBar.h"
 #include "ledger/DateEdit.h"
 #include "ledger/TfFisaContA_Morv.h"
+#include "ledger/TfrmConts_select.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -27,14 +28,17 @@
 
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
 
-// Things done at given times (ms after the click) while the click's handler runs.
+// Things done while the click's handler runs: `ms` after the click, or after
+// the ledger read has begun (the period row is written before it).
 struct At {
     int ms;
     std::function<void()> action;
+    bool fromRead = false;
 };
 
 } // namespace
@@ -74,12 +78,30 @@ private:
     // Clicks "Cauta" with the actions scheduled; the time until the handler returned.
     qint64 search(const std::vector<At>& actions = {})
     {
-        for (const At& a : actions)
-            QTimer::singleShot(a.ms, sheet.get(), a.action);
+        auto running = std::make_shared<bool>(true);
+        for (const At& a : actions) {
+            if (a.fromRead)
+                whenReading(running, a.ms, a.action);
+            else
+                QTimer::singleShot(a.ms, sheet.get(), a.action);
+        }
         QElapsedTimer clock;
         clock.start();
         QTest::mouseClick(sheet->btnCauta(), Qt::LeftButton);
+        *running = false;
         return clock.elapsed();
+    }
+
+    void whenReading(std::shared_ptr<bool> running, int ms, std::function<void()> action)
+    {
+        QTimer::singleShot(20, sheet.get(), [this, running, ms, action] {
+            if (!*running)
+                return;
+            if (sheet->dsFisaContAnalitic.reading())
+                QTimer::singleShot(ms, sheet.get(), action);
+            else
+                whenReading(running, ms, action);
+        });
     }
 
     void pressEsc() { QTest::keyClick(sheet->cxButtonEdit1(), Qt::Key_Escape); }
@@ -164,17 +186,19 @@ private slots:
                  QTest::mouseClick(sheet->cxButton1(), Qt::LeftButton);
                  QTest::mouseClick(sheet->cxButton2(), Qt::LeftButton);
                  sheet->close();
-             }},
+             },
+             true},
             {600,
              [&] {
                  escAt = clock.elapsed();
                  pressEsc();
-             }},
+             },
+             true},
         });
         ticker.stop();
         dm->dsDataList.unsubscribe(w);
 
-        QVERIFY2(ticks > 20, qPrintable(QString::number(ticks))); // ~60 at 10 ms in 600 ms
+        QVERIFY2(ticks > 20, qPrintable(QString::number(ticks))); // ~60 at 10 ms in 600 ms of waiting
         QCOMPARE(navigatorWhileWaiting, QStringLiteral("Se citesc randurile... 0"));
         QVERIFY(stopButtonShown);
         QVERIFY(!sheet->btnStop()->isVisible());
@@ -230,12 +254,14 @@ private slots:
                  backend = dm->conUlv.backendPid();
                  if (backend > 0)
                      kill(backend, SIGSTOP);
-             }},
+             },
+             true},
             {700,
              [&] {
                  escAt = clock.elapsed();
                  pressEsc();
-             }},
+             },
+             true},
         });
         QVERIFY(backend > 0);
         kill(backend, SIGCONT);
@@ -256,7 +282,7 @@ private slots:
         testapp::BoxCatcher boxes;
         search();
         auto locker = lockDocuments();
-        search({{400, [this] { server("down"); }}});
+        search({{300, [this] { server("down"); }, true}});
         server("up");
         QCOMPARE(boxes.seen.size(), std::size_t(1));
         QVERIFY2(boxes.seen[0].text.contains(QStringLiteral("terminating connection")), qPrintable(boxes.seen[0].text));
@@ -267,6 +293,37 @@ private slots:
         search();
         QCOMPARE(boxes.seen.size(), std::size_t(1));
         QCOMPARE(gridLines().size(), 3);
+    }
+
+    void pickerListHeldUpIsStoppedAndThePickerStillOpens()
+    {
+        testapp::BoxCatcher boxes;
+        TfrmConts_select picker(&dm->conUlv);
+        auto locker = std::make_unique<db::Connection>("locker");
+        company->configure(*locker);
+        locker->exec("begin");
+        locker->exec("lock table conts in access exclusive mode");
+        QTimer::singleShot(300, &picker, [&picker] { QTest::keyClick(&picker, Qt::Key_Escape); });
+        // Once the error box has been answered, the operator closes the picker.
+        QTimer closer;
+        closer.setInterval(50);
+        connect(&closer, &QTimer::timeout, &picker, [&] {
+            if (!boxes.seen.empty() && picker.isVisible() && !dm->conUlv.busy())
+                picker.reject();
+        });
+        closer.start();
+        QCOMPARE(picker.exec(), int(QDialog::Rejected));
+        QCOMPARE(boxes.seen.size(), std::size_t(1));
+        QCOMPARE(boxes.seen[0].text, QStringLiteral("Operatia a fost oprita."));
+        QVERIFY(!picker.dsConts.active());
+        closer.stop();
+
+        locker->exec("rollback");
+        company->exec("insert into conts (conts, den_conts) values ('411', 'Clienti')");
+        QTimer::singleShot(300, &picker, [&picker] { picker.cxButton1()->click(); });
+        QCOMPARE(picker.exec(), int(QDialog::Accepted));
+        QCOMPARE(boxes.seen.size(), std::size_t(1));
+        QVERIFY(picker.dsConts.recordCount() > 0);
     }
 
     void exportOfALargeGridIsStoppedWithNothingWritten()
