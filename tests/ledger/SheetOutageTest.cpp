@@ -298,32 +298,31 @@ private slots:
     void pickerListHeldUpIsStoppedAndThePickerStillOpens()
     {
         testapp::BoxCatcher boxes;
-        TfrmConts_select picker(&dm->conUlv);
         auto locker = std::make_unique<db::Connection>("locker");
         company->configure(*locker);
         locker->exec("begin");
         locker->exec("lock table conts in access exclusive mode");
-        QTimer::singleShot(300, &picker, [&picker] { QTest::keyClick(&picker, Qt::Key_Escape); });
+        QTimer::singleShot(300, picker.get(), [this] { QTest::keyClick(picker.get(), Qt::Key_Escape); });
         // Once the error box has been answered, the operator closes the picker.
         QTimer closer;
         closer.setInterval(50);
-        connect(&closer, &QTimer::timeout, &picker, [&] {
-            if (!boxes.seen.empty() && picker.isVisible() && !dm->conUlv.busy())
-                picker.reject();
+        connect(&closer, &QTimer::timeout, picker.get(), [&] {
+            if (!boxes.seen.empty() && picker->isVisible() && !dm->conUlv.busy())
+                picker->reject();
         });
         closer.start();
-        QCOMPARE(picker.exec(), int(QDialog::Rejected));
+        QCOMPARE(picker->exec(), int(QDialog::Rejected));
         QCOMPARE(boxes.seen.size(), std::size_t(1));
         QCOMPARE(boxes.seen[0].text, QStringLiteral("Operatia a fost oprita."));
-        QVERIFY(!picker.dsConts.active());
+        QVERIFY(!picker->dsConts.active());
         closer.stop();
 
         locker->exec("rollback");
         company->exec("insert into conts (conts, den_conts) values ('411', 'Clienti')");
-        QTimer::singleShot(300, &picker, [&picker] { picker.cxButton1()->click(); });
-        QCOMPARE(picker.exec(), int(QDialog::Accepted));
+        QTimer::singleShot(300, picker.get(), [this] { picker->cxButton1()->click(); });
+        QCOMPARE(picker->exec(), int(QDialog::Accepted));
         QCOMPARE(boxes.seen.size(), std::size_t(1));
-        QVERIFY(picker.dsConts.recordCount() > 0);
+        QVERIFY(picker->dsConts.recordCount() > 0);
     }
 
     void exportOfALargeGridIsStoppedWithNothingWritten()
