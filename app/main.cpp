@@ -1,11 +1,14 @@
 // wMorv: the analytic account sheet of a company's accounts.
 #include "app/AppInstances.h"
 #include "app/Startup.h"
+#include "db/LibpqEnvironment.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    // Before Qt starts any thread that could read the environment meanwhile.
+    db::ignoreLibpqEnvironment();
     QApplication application(argc, argv);
     app::configureApplication(application);
     return app::runStartup(app::programFactories());

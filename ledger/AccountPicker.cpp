@@ -5,7 +5,8 @@
 #include "ui/Anchors.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/Guarded.h"
-#include "ui/BusyCursor.h"
+#include "ui/WaitScope.h"
+#include "db/Connection.h"
 #include "grid/GridView.h"
 
 #include <QKeyEvent>
@@ -57,7 +58,10 @@ AccountPicker::~AccountPicker() = default;
 
 void AccountPicker::FormShow()
 {
-    ui::BusyCursor busy;
+    ui::WaitScope waiting([this] {
+        if (query_.connection())
+            query_.connection()->stop();
+    });
     if (query_.active())
         query_.refresh();
     else

@@ -76,9 +76,17 @@ FisaContAnaliticQuery::FisaContAnaliticQuery(db::Connection* conUlv)
 
 void FisaContAnaliticQuery::run(const std::string& conts)
 {
-    dsFisaContAnalitic.close();
+    // As a close and an open, except that the previous rows stay on screen
+    // while the new ones are read, and stay when the operator stops the read.
     dsFisaContAnalitic.setParam("pConts", conts);
-    dsFisaContAnalitic.open();
+    try {
+        dsFisaContAnalitic.reopen();
+    } catch (const db::OperationStopped&) {
+        throw;
+    } catch (...) {
+        dsFisaContAnalitic.close();
+        throw;
+    }
 }
 
 std::string FisaContAnaliticQuery::statementText()

@@ -23,7 +23,8 @@ public:
     FisaContAnaliticQuery& operator=(const FisaContAnaliticQuery&) = delete;
 
     // Close, set pConts to the account exactly as given (no trimming, no case
-    // folding), open. A server error propagates and leaves the dataset closed.
+    // folding), open. A server error propagates and leaves the dataset
+    // closed; a read stopped by the operator leaves the previous rows.
     void run(const std::string& conts);
 
     // The statement as shipped in the resources.

@@ -50,9 +50,11 @@ class WorkbookVisitor : public grid::SequenceVisitor {
 public:
     static constexpr std::uint32_t firstDataRow = 2; // under the header row
 
-    WorkbookVisitor(const grid::ViewState& view, xlsx::WorkbookWriter& writer)
+    WorkbookVisitor(const grid::ViewState& view, xlsx::WorkbookWriter& writer,
+                    const std::function<void(int)>& onRows)
         : view_(view),
           writer_(writer),
+          onRows_(onRows),
           dataLevel_(static_cast<int>(view.groupColumns().size())),
           summaries_(view.summariesShown() ? view.summaryColumns() : std::vector<int>{})
     {
@@ -78,6 +80,7 @@ public:
             writer_.addGroupRow(group.level, text.toStdString(), rest);
         }
         ++row_;
+        counted();
     }
 
     void dataRow(int datasetRow) override
@@ -86,6 +89,7 @@ public:
             cells_[static_cast<std::size_t>(i)] = toCell(view_.value(datasetRow, i));
         writer_.addRow(dataLevel_, cells_);
         ++row_;
+        counted();
     }
 
     // The footer row under every row, when summaries are shown.
@@ -111,6 +115,14 @@ public:
     }
 
 private:
+    // Tells the listener every 256 rows written.
+    void counted()
+    {
+        const auto written = static_cast<int>(row_ - firstDataRow);
+        if (written % 256 == 0 && onRows_)
+            onRows_(written);
+    }
+
     xlsx::Cell summaryCell(int visibleIndex, const grid::CellValue& value, std::uint32_t first, std::uint32_t last) const
     {
         const int id = view_.visibleColumn(visibleIndex);
@@ -121,6 +133,7 @@ private:
 
     const grid::ViewState& view_;
     xlsx::WorkbookWriter& writer_;
+    const std::function<void(int)>& onRows_;
     int dataLevel_;
     std::vector<int> summaries_; // visible indexes
     std::vector<xlsx::Cell> cells_;
@@ -129,7 +142,8 @@ private:
 
 } // namespace
 
-void exportGridToWorkbook(const grid::ViewState& view, const QString& path, bool ownerOnly)
+void exportGridToWorkbook(const grid::ViewState& view, const QString& path, bool ownerOnly,
+                          const std::function<void(int)>& onRows)
 {
     const std::filesystem::path target(path.toStdString());
     xlsx::WorkbookWriter writer(target, QFileInfo(path).completeBaseName().toStdString(),
@@ -141,7 +155,7 @@ void exportGridToWorkbook(const grid::ViewState& view, const QString& path, bool
     }
     writer.setColumns(std::move(columns));
     writer.setDeepestOutlineLevel(static_cast<int>(view.groupColumns().size()));
-    WorkbookVisitor visitor(view, writer);
+    WorkbookVisitor visitor(view, writer, onRows);
     view.visitAllExpanded(visitor);
     visitor.footer();
     writer.finish();

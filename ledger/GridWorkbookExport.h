@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace grid {
 class ViewState;
 }
@@ -19,6 +21,11 @@ namespace ledger {
 // full path and the system's reason when the file cannot be written; an
 // existing file is then left as it was. `ownerOnly` makes the file readable
 // and writable by its owner alone.
-void exportGridToWorkbook(const grid::ViewState& view, const QString& path, bool ownerOnly = false);
+//
+// onRows, when given, hears the number of rows written so far every few
+// hundred rows; what it throws ends the export the same way, with nothing
+// written and an existing file untouched.
+void exportGridToWorkbook(const grid::ViewState& view, const QString& path, bool ownerOnly = false,
+                          const std::function<void(int rowsWritten)>& onRows = {});
 
 } // namespace ledger

@@ -3,6 +3,7 @@
 #include "FisaContAnaliticQuery.h"
 #include "PeriodRule.h"
 
+#include "db/DbError.h"
 #include "db/Query.h"
 
 #include <stdexcept>
@@ -29,8 +30,12 @@ void SheetSearch::run(const QString& account, const std::optional<QDate>& start,
         throw std::runtime_error("Alegeti Perioada Dorita!");
     if (!end)
         throw std::runtime_error("Alegeti Perioada Dorita!");
-    writePeriod(*start, *end);
-    ledger_.run(account.toStdString());
+    try {
+        writePeriod(*start, *end);
+        ledger_.run(account.toStdString());
+    } catch (const db::OperationStopped&) {
+        throw std::runtime_error("Cautarea a fost oprita.");
+    }
 }
 
 void SheetSearch::writePeriod(const QDate& start, const QDate& end)

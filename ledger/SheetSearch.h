@@ -23,7 +23,9 @@ public:
     // Throws "Alegeti Conts!" for an empty account text (blanks are not
     // empty) and "Alegeti Perioada Dorita!" for a missing date. A failure to
     // write the period leaves the ledger rows as they were; a failure of the
-    // ledger statement leaves it closed.
+    // ledger statement leaves it closed. A search the operator stops (while
+    // it waits for the server) throws "Cautarea a fost oprita." and leaves
+    // the ledger rows as they were before it.
     void run(const QString& account, const std::optional<QDate>& start, const std::optional<QDate>& end);
 
 private:

@@ -11,14 +11,23 @@
 #include "ui/Anchors.h"
 #include "ui/Guarded.h"
 #include "data/TdmCon.h"
-#include "ui/BusyCursor.h"
+#include "ui/WaitScope.h"
 #include "desktop/DesktopServices.h"
 #include "desktop/SaveFileDialog.h"
+
 #include "grid/GridView.h"
+#include "grid/NavigatorBar.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLocale>
 #include <QMouseEvent>
+#include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
+
+#include <stdexcept>
 
 namespace {
 
@@ -70,6 +79,64 @@ public:
 
 private:
     QWidget* grid_;
+};
+
+QString romanianCount(int n) { return QLocale(QLocale::Romanian, QLocale::Romania).toString(n); }
+
+// While the ledger is read, the navigator's information panel counts the
+// rows that have arrived, so that a long search visibly progresses.
+class ReadProgress {
+public:
+    ReadProgress(grid::NavigatorBar* navigator, const db::Query& query) : navigator_(navigator), query_(query)
+    {
+        timer_.setInterval(100);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { update(); });
+        timer_.start();
+    }
+    ~ReadProgress() { navigator_->clearProgress(); }
+    ReadProgress(const ReadProgress&) = delete;
+    ReadProgress& operator=(const ReadProgress&) = delete;
+
+private:
+    void update()
+    {
+        if (query_.reading())
+            navigator_->showProgress(QStringLiteral("Se citesc randurile... ")
+                                     + romanianCount(query_.rowsReadSoFar()));
+    }
+
+    grid::NavigatorBar* navigator_;
+    const db::Query& query_;
+    QTimer timer_;
+};
+
+// The export's turn for the event loop every few milliseconds: the window
+// repaints and shows how far the writing is, and a stop asked for
+// meanwhile ends the export before the file is put in place.
+class ExportProgress {
+public:
+    explicit ExportProgress(QStatusBar* statusBar) : statusBar_(statusBar) { sinceYield_.start(); }
+    ~ExportProgress() { statusBar_->clearMessage(); }
+    ExportProgress(const ExportProgress&) = delete;
+    ExportProgress& operator=(const ExportProgress&) = delete;
+
+    void stop() { stopped_ = true; }
+
+    void rowsWritten(int rows)
+    {
+        if (sinceYield_.elapsed() < 15)
+            return;
+        statusBar_->showMessage(QStringLiteral("Se scriu randurile... ") + romanianCount(rows));
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        sinceYield_.restart();
+        if (stopped_)
+            throw std::runtime_error("Exportul a fost oprit; fisierul nu a fost scris.");
+    }
+
+private:
+    QStatusBar* statusBar_;
+    QElapsedTimer sinceYield_;
+    bool stopped_ = false;
 };
 
 } // namespace
@@ -134,6 +201,8 @@ QPushButton* TfFisaContA_Morv::cxButton2() const { return ui->cxButton2; }
 QPushButton* TfFisaContA_Morv::btnCauta() const { return ui->btnCauta; }
 QPushButton* TfFisaContA_Morv::ButtonExportExcel() const { return ui->ButtonExportExcel; }
 QLabel* TfFisaContA_Morv::LabelPathSave() const { return ui->LabelPathSave; }
+QPushButton* TfFisaContA_Morv::btnStop() const { return ui->btnStop; }
+QStatusBar* TfFisaContA_Morv::StatusBar1() const { return ui->StatusBar1; }
 grid::GridView* TfFisaContA_Morv::cxGrid1() const { return ui->cxGrid1; }
 
 bool TfFisaContA_Morv::eventFilter(QObject* watched, QEvent* event)
@@ -191,7 +260,9 @@ void TfFisaContA_Morv::cxButtonEdit1PropertiesButtonClick()
 
 void TfFisaContA_Morv::btnCautaClick()
 {
-    ui::BusyCursor busy;
+    // The period row and the ledger both go through the company connection.
+    ui::WaitScope waiting([this] { dm_.conUlv.stop(); }, ui->btnStop);
+    ReadProgress progress(ui->cxGrid1->navigator(), dsFisaContAnalitic);
     ledger::SheetSearch(dm_.dsDataList, ledgerQuery)
         .run(ui->cxButtonEdit1->text(), ui->cxDateEdit1->date(), ui->cxDateEdit2->date());
 }
@@ -206,11 +277,13 @@ void TfFisaContA_Morv::ButtonExportExcelClick()
     // the shell and the label name that file, the one that exists.
     const QString written = ledger::withXlsxExtension(*chosen);
     {
-        ui::BusyCursor busy;
+        ExportProgress progress(ui->StatusBar1);
+        ui::WaitScope waiting([&progress] { progress.stop(); }, ui->btnStop);
         GridHeldStill still(ui->cxGrid1);
         // Every local user can read the all-users folder; a workbook of the
         // company's books put there is for its owner only.
-        ledger::exportGridToWorkbook(ui->cxGrid1->viewState(), written, ledger::inAllUsersFolder(desktop_, written));
+        ledger::exportGridToWorkbook(ui->cxGrid1->viewState(), written, ledger::inAllUsersFolder(desktop_, written),
+                                     [&progress](int rows) { progress.rowsWritten(rows); });
     }
     desktop_.shellOpen(written);
     showLastExport(written);

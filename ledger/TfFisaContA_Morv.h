@@ -10,6 +10,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QStatusBar;
 class TdmCon;
 class TfrmConts_select;
 namespace desktop {
@@ -51,6 +52,9 @@ public:
     QPushButton* btnCauta() const;
     QPushButton* ButtonExportExcel() const;
     QLabel* LabelPathSave() const;
+    // Shown only while a search or an export runs; Esc does the same.
+    QPushButton* btnStop() const;
+    QStatusBar* StatusBar1() const;
     grid::GridView* cxGrid1() const;
 
 public slots:

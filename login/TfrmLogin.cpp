@@ -4,7 +4,7 @@
 #include "ui_TfrmLogin.h"
 
 #include "data/TdmCon.h"
-#include "ui/BusyCursor.h"
+#include "ui/WaitScope.h"
 #include "desktop/DesktopServices.h"
 #include "desktop/PathJoin.h"
 #include "desktop/PrivateFolder.h"
@@ -120,7 +120,11 @@ void TfrmLogin::Button1Click()
     TdmCon& dm = dataModule_();
     dsUlvMobil.setConnection(&dm.conUlvMob);
     {
-        ui::BusyCursor busy;
+        // The sequence reads the directory, then the company database.
+        ui::WaitScope waiting([&dm] {
+            dm.conUlvMob.stop();
+            dm.conUlv.stop();
+        });
         login::SignInSequence(dm, dsUlvMobil, applicationName_).run(ui->Edit1->text(), ui->Edit2->text(),
                                                                       ui->Edit3->text());
     }

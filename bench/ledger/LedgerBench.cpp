@@ -2,7 +2,11 @@
 // times the analytic account sheet's statement for a small, a mid-sized and the
 // largest synthetic account: the server's own time, the time to fetch the rows
 // into the dataset, the dataset's memory per row, and beside them the time psql
-// needs to fetch the same rows. Prints figures; asserts nothing.
+// needs to fetch the same rows. For the product's statement it also runs one
+// search with the rows shown in a grid (offscreen) while a 10 ms timer
+// measures its own lateness: the longest stall of the event loop during the
+// search, and the time until the first rows had arrived and were counted.
+// Prints figures; asserts nothing.
 //
 //   ledger_bench --host H --port P --user U --password-file F [--reference SQL] [--repeat N]
 //
@@ -14,7 +18,13 @@
 
 #include "db/Connection.h"
 #include "db/DbError.h"
+#include "db/LibpqEnvironment.h"
 #include "db/SqlParams.h"
+#include "grid/GridView.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -238,10 +248,60 @@ Figures measure(const Options& o, db::Connection& con, ledger::FisaContAnaliticQ
     return f;
 }
 
+struct LoopFigures {
+    double longestStallMs = 0; // longest lateness of the 10 ms timer, the last stretch included
+    double firstRowsMs = -1;   // from the start of run() to the first tick that saw rows read
+    double totalMs = 0;        // run() with the grid refreshed
+};
+
+// One search as the sheet runs it, with a grid showing the dataset and the
+// event loop turning inside the waits.
+LoopFigures measureEventLoop(ledger::FisaContAnaliticQuery& q, const std::string& conts)
+{
+    grid::GridView view;
+    std::vector<grid::ColumnDef> columns;
+    for (const db::Field& f : q.dsFisaContAnalitic.fields())
+        columns.push_back({f.def.column, QString::fromStdString(f.def.column), 0});
+    view.setColumns(std::move(columns));
+    view.setDataSource(&q.dsouFisaContAnalitic);
+    view.setNavigatorVisible(true);
+    view.resize(1066, 620);
+    view.show();
+    QCoreApplication::processEvents();
+
+    LoopFigures f;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    auto lateness = [&] {
+        const qint64 now = clock.nsecsElapsed();
+        f.longestStallMs = std::max(f.longestStallMs, (now - last) / 1e6 - 10);
+        last = now;
+        return now;
+    };
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = lateness();
+        if (f.firstRowsMs < 0 && q.dsFisaContAnalitic.rowsReadSoFar() > 0)
+            f.firstRowsMs = now / 1e6;
+    });
+    tick.start();
+    q.run(conts);
+    lateness(); // the rows handed to the grid, after the last tick
+    f.totalMs = clock.nsecsElapsed() / 1e6;
+    return f;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    db::ignoreLibpqEnvironment();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
     try {
         const Options o = parse(argc, argv);
         createCompany(o);
@@ -263,8 +323,12 @@ int main(int argc, char** argv)
                     "psql: its \\timing to /dev/null; ds_cpu / psql_cpu: processor time of this program's run() /\n"
                     "of the psql process (start-up and output formatting included)\n",
                     o.repeat);
-        std::printf("%-6s %-9s %7s %9s %9s %9s %9s %7s %9s %9s %9s\n", "conts", "statement", "rows", "nr_crt_1",
-                    "server", "dataset", "psql", "ds/psql", "ds_cpu", "psql_cpu", "bytes/row");
+        std::printf("loop_stall: longest lateness of a 10 ms timer during one search with a grid showing the rows\n"
+                    "(goal: under 50); first_rows: until the first rows had arrived and were counted; grid: that\n"
+                    "search until the grid showed every row\n");
+        std::printf("%-6s %-9s %7s %9s %9s %9s %9s %7s %9s %9s %9s %10s %10s %9s\n", "conts", "statement", "rows",
+                    "nr_crt_1", "server", "dataset", "psql", "ds/psql", "ds_cpu", "psql_cpu", "bytes/row", "loop_stall",
+                    "first_rows", "grid");
         std::vector<std::string> speedups;
         for (const char* conts : {"5311", "401", "4111"}) {
             std::vector<double> server;
@@ -272,9 +336,15 @@ int main(int argc, char** argv)
                 // The dataset runs the statement being timed, as the sheet would.
                 dataset.dsFisaContAnalitic.setSql(s.text);
                 const Figures f = measure(o, conUlv, dataset, s.text, conts);
-                std::printf("%-6s %-9s %7d %9lld %9.1f %9.1f %9.1f %7.2f %9.1f %9.1f %9.0f\n", conts, s.name.c_str(),
+                std::printf("%-6s %-9s %7d %9lld %9.1f %9.1f %9.1f %7.2f %9.1f %9.1f %9.0f", conts, s.name.c_str(),
                             f.rows, f.firstNrCrt, f.server, f.fetch, f.psql, f.fetch / f.psql, f.fetchCpu, f.psqlCpu,
                             f.bytesPerRow);
+                if (s.name == "product") {
+                    const LoopFigures l = measureEventLoop(dataset, conts);
+                    std::printf(" %10.1f %10.1f %9.1f\n", l.longestStallMs, l.firstRowsMs, l.totalMs);
+                } else {
+                    std::printf(" %10s %10s %9s\n", "-", "-", "-");
+                }
                 std::fflush(stdout);
                 server.push_back(f.server);
             }

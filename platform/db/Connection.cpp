@@ -4,12 +4,13 @@
 #include "TlsParameters.h"
 
 #include <libpq-fe.h>
+#include <openssl/ssl.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <string_view>
+#include <chrono>
+#include <csignal>
+#include <thread>
 
-extern char** environ;
+#include <pthread.h>
 
 namespace db {
 
@@ -23,25 +24,6 @@ std::string trimmedMessage(const char* message)
     return text;
 }
 
-// libpq falls back on PG* environment variables for every setting that is not
-// given (hostaddr, service files, client certificates, DateStyle, time zone,
-// GEQO ...), and an empty value given explicitly counts as not given. The
-// program must behave the same whatever the operator's environment holds, so
-// these variables are removed from the process before each connection.
-void scrubLibpqEnvironment()
-{
-    std::vector<std::string> names;
-    for (char** env = environ; env && *env; ++env) {
-        const std::string_view entry(*env);
-        if (entry.size() > 2 && entry.substr(0, 2) == "PG") {
-            const auto eq = entry.find('=');
-            names.emplace_back(entry.substr(0, eq));
-        }
-    }
-    for (const auto& name : names)
-        unsetenv(name.c_str());
-}
-
 // The error a failed result carries. The primary message is the server's own
 // sentence, without the "ERROR:" prefix and the position lines that libpq
 // adds around it.
@@ -53,6 +35,43 @@ DbError resultError(const PGresult* result, PGconn* conn)
     if (message.empty())
         message = trimmedMessage(PQerrorMessage(conn));
     return DbError(message, state ? state : "");
+}
+
+using Clock = SocketWait::Clock;
+
+// How long a cancelled statement may take to end before its session is dropped.
+constexpr auto kCancelGrace = std::chrono::seconds(2);
+// The longest stretch of row handling between two turns of the event loop.
+constexpr auto kWorkSlice = std::chrono::milliseconds(15);
+
+// Asks the server to cancel the statement the session runs. PQcancel opens
+// a connection of its own and waits for the server's answer without any
+// time-out, so it runs on a thread of its own that owns the cancel object;
+// a server that never answers keeps only that thread waiting.
+void requestCancel(PGconn* conn)
+{
+    PGcancel* cancel = PQgetCancel(conn);
+    if (!cancel)
+        return;
+    std::thread([cancel] {
+        // A server that closes the cancel connection early must not end
+        // the program by SIGPIPE; the signal stays with this thread.
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+        char error[256];
+        PQcancel(cancel, error, sizeof error);
+        PQfreeCancel(cancel);
+    }).detach();
+}
+
+// Whether the TLS layer holds decrypted input that libpq has not read yet:
+// the socket then shows nothing new, and waiting on it could wait forever.
+bool tlsInputPending(PGconn* conn)
+{
+    auto* ssl = static_cast<SSL*>(PQsslStruct(conn, "OpenSSL"));
+    return ssl && SSL_pending(ssl) > 0;
 }
 
 std::vector<const char*> parameterTexts(const std::vector<std::optional<std::string>>& params)
@@ -78,6 +97,29 @@ const char* sslModeName(SslMode mode)
     }
     return "prefer";
 }
+
+// Marks the connection busy for one call; a call while another one waits
+// on the same connection would pull the session from under it.
+class Connection::Call {
+public:
+    explicit Call(Connection& con) : con_(con)
+    {
+        if (con_.busy_)
+            throw DbError(con_.name_ + ": the connection is busy with another operation");
+        con_.busy_ = true;
+        con_.wait_.clearStop();
+    }
+    ~Call()
+    {
+        con_.busy_ = false;
+        con_.wait_.clearStop();
+    }
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
+
+private:
+    Connection& con_;
+};
 
 void Connection::ConnDeleter::operator()(pg_conn* conn) const { PQfinish(conn); }
 
@@ -119,22 +161,29 @@ void Connection::connect()
 {
     if (connected())
         return;
-    conn_.reset();
-    scrubLibpqEnvironment();
+    Call call(*this);
+    openSession();
+}
 
+void Connection::openSession()
+{
+    conn_.reset();
     const std::string port = std::to_string(port_ == 0 ? 5432 : port_);
     const std::string timeout = std::to_string(connectTimeout_);
     // Server settings the parser relies on, given explicitly so that neither
     // the server's defaults nor the environment change how values arrive.
     const char* options = "-c DateStyle=ISO,YMD -c IntervalStyle=postgres -c extra_float_digits=1";
     const std::string appName = applicationName_.empty() ? "wmorv" : applicationName_;
+    // Keepalives find a server that stopped answering while the session is
+    // idle or waits for a long statement; the user time-out ends a session
+    // whose data the server no longer acknowledges. Both within about 30 s.
     std::vector<const char*> keys = {"host", "port", "dbname", "user", "password", "connect_timeout",
-                                     "client_encoding", "options", "application_name", "gssencmode"};
+                                     "client_encoding", "options", "application_name", "gssencmode", "keepalives",
+                                     "keepalives_idle", "keepalives_interval", "keepalives_count", "tcp_user_timeout"};
     std::vector<const char*> values = {server_.c_str(), port.c_str(), database_.c_str(), user_.c_str(),
                                        password_.c_str(), timeout.c_str(), "UTF8",
-                                       options, appName.c_str(), "disable"};
-    if (!trustedRoots_.empty())
-        scrubTlsEnvironment();
+                                       options, appName.c_str(), "disable", "1",
+                                       "10", "5", "3", "30000"};
     const auto tls = tlsParameters(sslMode_, trustedRoots_);
     for (const auto& [key, value] : tls) {
         keys.push_back(key.c_str());
@@ -142,90 +191,211 @@ void Connection::connect()
     }
     keys.push_back(nullptr);
     values.push_back(nullptr);
-    std::unique_ptr<pg_conn, ConnDeleter> conn(PQconnectdbParams(keys.data(), values.data(), 0));
+    std::unique_ptr<pg_conn, ConnDeleter> conn(PQconnectStartParams(keys.data(), values.data(), 0));
     if (!conn)
         throw DbError("out of memory while connecting to the server");
-    if (PQstatus(conn.get()) != CONNECTION_OK)
+    if (PQstatus(conn.get()) == CONNECTION_BAD)
         throw DbError(explainTlsFailure(trimmedMessage(PQerrorMessage(conn.get()))));
+
+    // The time-out counts for each attempt (a TLS attempt refused and tried
+    // again without TLS is a second one), as libpq's own blocking connect does.
+    auto attemptDeadline = [this]() -> std::optional<Clock::time_point> {
+        if (connectTimeout_ <= 0)
+            return std::nullopt;
+        return Clock::now() + std::chrono::seconds(std::max(connectTimeout_, 2));
+    };
+    std::optional<Clock::time_point> deadline = attemptDeadline();
+    int socket = PQsocket(conn.get());
+    PostgresPollingStatusType state = PGRES_POLLING_WRITING;
+    while (state != PGRES_POLLING_OK) {
+        if (state == PGRES_POLLING_FAILED)
+            throw DbError(explainTlsFailure(trimmedMessage(PQerrorMessage(conn.get()))));
+        if (socket >= 0) {
+            const auto waited = wait_.wait(socket, state == PGRES_POLLING_READING, state == PGRES_POLLING_WRITING, deadline);
+            if (waited == SocketWait::Result::Stopped)
+                throw OperationStopped();
+            if (waited == SocketWait::Result::TimedOut)
+                throw DbError("timeout expired");
+        }
+        state = PQconnectPoll(conn.get());
+        if (PQsocket(conn.get()) != socket) {
+            socket = PQsocket(conn.get());
+            deadline = attemptDeadline();
+        }
+    }
+    if (PQsetnonblocking(conn.get(), 1) != 0)
+        throw DbError(trimmedMessage(PQerrorMessage(conn.get())));
     conn_ = std::move(conn);
 }
 
-void Connection::disconnect() { conn_.reset(); }
-
-PgResult Connection::exec(const std::string& sql, const std::vector<std::optional<std::string>>& params)
+void Connection::disconnect()
 {
-    connect();
+    if (busy_)
+        throw DbError(name_ + ": the connection is busy with another operation");
+    conn_.reset();
+}
+
+void Connection::stop()
+{
+    if (busy_)
+        wait_.stop();
+}
+
+void Connection::dropBrokenSession()
+{
+    const std::string message = trimmedMessage(PQerrorMessage(conn_.get()));
+    conn_.reset();
+    throw DbError(message.empty() ? "the connection to the server was lost" : message);
+}
+
+void Connection::abandonStatement()
+{
+    PGconn* c = conn_.get();
+    requestCancel(c);
+    // The server answers a cancel with an error for the statement; whatever
+    // it still sends before that is read and thrown away, so that the
+    // session comes back idle. A second stop drops it at once.
+    wait_.clearStop();
+    const auto deadline = Clock::now() + kCancelGrace;
+    for (;;) {
+        while (!PQisBusy(c)) {
+            if (!PgResult(PQgetResult(c))) {
+                if (PQstatus(c) != CONNECTION_OK)
+                    conn_.reset();
+                throw OperationStopped();
+            }
+        }
+        if (PQsocket(c) < 0
+            || (!tlsInputPending(c) && wait_.wait(PQsocket(c), true, false, deadline) != SocketWait::Result::Ready)) {
+            conn_.reset();
+            throw OperationStopped();
+        }
+        if (!PQconsumeInput(c) && PQisBusy(c)) {
+            conn_.reset();
+            throw OperationStopped();
+        }
+    }
+}
+
+void Connection::flushOutput()
+{
+    PGconn* c = conn_.get();
+    for (;;) {
+        const int pending = PQflush(c);
+        if (pending == 0)
+            return;
+        if (pending < 0 || PQsocket(c) < 0)
+            dropBrokenSession();
+        // The server may be sending while we send; libpq wants that read too.
+        const auto waited = wait_.wait(PQsocket(c), true, true);
+        if (waited == SocketWait::Result::Stopped)
+            abandonStatement();
+        if (!PQconsumeInput(c))
+            dropBrokenSession();
+    }
+}
+
+void Connection::awaitInput()
+{
+    PGconn* c = conn_.get();
+    if (PQsocket(c) < 0)
+        dropBrokenSession();
+    if (!tlsInputPending(c) && wait_.wait(PQsocket(c), true, false) == SocketWait::Result::Stopped)
+        abandonStatement();
+    // A failed read leaves libpq with an error result for the statement,
+    // which the caller collects next.
+    if (!PQconsumeInput(c) && PQisBusy(c))
+        dropBrokenSession();
+}
+
+void Connection::runStatement(const std::string& sql, const std::vector<std::optional<std::string>>& params,
+                              bool singleRow, const std::function<void(PgResult&)>& onResult)
+{
+    Call call(*this);
+    if (!connected())
+        openSession();
+    PGconn* c = conn_.get();
     const std::vector<const char*> values = parameterTexts(params);
-    PgResult result(PQexecParams(conn_.get(), sql.c_str(), static_cast<int>(values.size()), nullptr,
-                                 values.data(), nullptr, nullptr, 0));
-    if (!result) {
-        const std::string message = trimmedMessage(PQerrorMessage(conn_.get()));
-        if (PQstatus(conn_.get()) != CONNECTION_OK)
+    if (!PQsendQueryParams(c, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0)) {
+        const std::string message = trimmedMessage(PQerrorMessage(c));
+        if (PQstatus(c) != CONNECTION_OK)
             conn_.reset();
         throw DbError(message);
     }
-    const ExecStatusType status = PQresultStatus(result.get());
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-        DbError error = resultError(result.get(), conn_.get());
-        // A broken session cannot be reused; the next operation reconnects.
-        if (PQstatus(conn_.get()) != CONNECTION_OK)
-            conn_.reset();
-        throw error;
+    // Single-row mode may be refused; that is no failure: the rows then come
+    // in one result, which execStreaming hands over row by row all the same.
+    if (singleRow)
+        PQsetSingleRowMode(c);
+    flushOutput();
+
+    std::exception_ptr failure;
+    auto sliceStart = Clock::now();
+    // Every result is read to the end, also after a failure, so that the
+    // session is idle again for the next statement.
+    for (;;) {
+        while (!PQisBusy(c)) {
+            PgResult result{PQgetResult(c)};
+            if (!result) {
+                if (PQstatus(c) != CONNECTION_OK) {
+                    const std::string message = trimmedMessage(PQerrorMessage(c));
+                    conn_.reset();
+                    if (!failure)
+                        throw DbError(message);
+                }
+                if (failure)
+                    std::rethrow_exception(failure);
+                return;
+            }
+            if (!failure) {
+                try {
+                    const ExecStatusType status = PQresultStatus(result.get());
+                    if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+                        throw resultError(result.get(), c);
+                    onResult(result);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            }
+            // Rows that arrive faster than they are stored must not hold
+            // the event loop up: it gets a turn every few milliseconds.
+            if (Clock::now() - sliceStart > kWorkSlice) {
+                wait_.yield();
+                if (wait_.stopRequested())
+                    abandonStatement();
+                sliceStart = Clock::now();
+            }
+        }
+        awaitInput();
+        sliceStart = Clock::now();
     }
-    return result;
+}
+
+PgResult Connection::exec(const std::string& sql, const std::vector<std::optional<std::string>>& params)
+{
+    PgResult last;
+    runStatement(sql, params, false, [&last](PgResult& result) { last = std::move(result); });
+    return last;
 }
 
 void Connection::execStreaming(const std::string& sql, const std::vector<std::optional<std::string>>& params,
                                const std::function<void(const PgResult&)>& onDescription,
                                const std::function<void(const PgResult&, int row)>& onRow)
 {
-    connect();
-    const std::vector<const char*> values = parameterTexts(params);
-    if (!PQsendQueryParams(conn_.get(), sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
-                           nullptr, 0)) {
-        const std::string message = trimmedMessage(PQerrorMessage(conn_.get()));
-        if (PQstatus(conn_.get()) != CONNECTION_OK)
-            conn_.reset();
-        throw DbError(message);
-    }
-    // Single-row mode can be refused; the rows then come as one whole result
-    // and are handed over from it, one at a time all the same.
-    const bool singleRows = PQsetSingleRowMode(conn_.get()) == 1;
-
-    std::exception_ptr failure;
     bool described = false;
-    // Every result is read to the end, also after a failure, so that the
-    // session is idle again for the next statement.
-    while (PgResult result{PQgetResult(conn_.get())}) {
-        if (failure)
-            continue;
+    runStatement(sql, params, true, [&](PgResult& result) {
         const ExecStatusType status = PQresultStatus(result.get());
-        try {
-            if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) {
-                if (!described) {
-                    described = true;
-                    onDescription(result);
-                }
-                if (status == PGRES_SINGLE_TUPLE)
-                    onRow(result, 0);
-                else if (!singleRows)
-                    for (int row = 0, rows = PQntuples(result.get()); row < rows; ++row)
-                        onRow(result, row);
-            } else if (status != PGRES_COMMAND_OK) {
-                throw resultError(result.get(), conn_.get());
-            }
-        } catch (...) {
-            failure = std::current_exception();
+        if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK)
+            return;
+        if (!described) {
+            described = true;
+            onDescription(result);
         }
-    }
-    if (PQstatus(conn_.get()) != CONNECTION_OK) {
-        const std::string message = trimmedMessage(PQerrorMessage(conn_.get()));
-        conn_.reset();
-        if (!failure)
-            throw DbError(message);
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+        // In single-row mode every row comes in a result of its own and the
+        // closing result holds none; where libpq refused that mode, the
+        // closing result holds them all.
+        for (int row = 0, rows = PQntuples(result.get()); row < rows; ++row)
+            onRow(result, row);
+    });
 }
 
 void Connection::operationDone()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PgResult.h"
+#include "SocketWait.h"
 
 #include <functional>
 #include <memory>
@@ -17,6 +18,13 @@ const char* sslModeName(SslMode mode);
 
 // A PostgreSQL connection over libpq. It connects on demand, when a dataset
 // needs the server. Every statement commits by itself; no transaction is started.
+//
+// Every call talks to the server asynchronously and waits in a SocketWait:
+// on the GUI thread the event loop keeps running, so windows repaint and the
+// operator can stop the call (stop()). Calls do not nest: a call made while
+// another one waits on the same connection is refused. Every session has TCP
+// keepalives and a TCP user time-out, so a server that vanishes mid-call
+// ends the call with an error instead of a wait without end.
 class Connection {
 public:
     explicit Connection(std::string name = {});
@@ -55,7 +63,17 @@ public:
 
     bool connected() const;
     void connect();
+    // Closes the session; refused while a call runs on it.
     void disconnect();
+
+    // Stops the call that is waiting on this connection, from code that runs
+    // while it waits (a key handler): a connection attempt is abandoned; a
+    // statement is cancelled on the server and, when the server has not
+    // confirmed within two seconds, the session is dropped. The call then
+    // raises OperationStopped. Does nothing when no call runs.
+    void stop();
+    // Whether a call is running (and waiting) on this connection.
+    bool busy() const { return busy_; }
 
     // Runs one statement with text parameters (nullopt is SQL null) and
     // returns its result, raising the server's error on failure.
@@ -85,6 +103,19 @@ private:
     struct ConnDeleter {
         void operator()(pg_conn* conn) const;
     };
+    class Call;
+
+    void openSession();
+    // Sends one statement and hands every result it brings to onResult as
+    // soon as libpq has it; a server error is raised once the session is
+    // idle again.
+    void runStatement(const std::string& sql, const std::vector<std::optional<std::string>>& params, bool singleRow,
+                      const std::function<void(PgResult&)>& onResult);
+    void flushOutput();
+    // Waits until more input has arrived and reads it.
+    void awaitInput();
+    [[noreturn]] void abandonStatement();
+    [[noreturn]] void dropBrokenSession();
 
     std::string name_;
     std::string server_;
@@ -98,6 +129,8 @@ private:
     int connectTimeout_ = 15;
     std::string applicationName_;
     std::unique_ptr<pg_conn, ConnDeleter> conn_;
+    SocketWait wait_;
+    bool busy_ = false;
 };
 
 } // namespace db

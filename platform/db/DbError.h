@@ -20,3 +20,15 @@ private:
 };
 
 } // namespace db
+
+namespace db {
+
+// The operator stopped a call to the server before it ended (Esc while it
+// waited). The connection is left usable, or dropped when the server did
+// not confirm the stop in time; the next call reconnects by itself.
+class OperationStopped : public DbError {
+public:
+    OperationStopped() : DbError("Operatia a fost oprita.", "57014") {}
+};
+
+} // namespace db

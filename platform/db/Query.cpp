@@ -120,6 +120,12 @@ void Query::refresh()
     fetch(Event::Refreshed);
 }
 
+void Query::reopen()
+{
+    cancel();
+    fetch(Event::Opened);
+}
+
 void Query::fetch(Event event)
 {
     if (!connection_)
@@ -179,6 +185,11 @@ void Query::fetch(Event event)
         }
     };
 
+    loading_ = &rows;
+    struct ClearOnExit {
+        const RowStore*& slot;
+        ~ClearOnExit() { slot = nullptr; }
+    } clearLoading{loading_};
     try {
         withOperation(*connection_, [&] { connection_->execStreaming(prepared_.text, values, describe, store); });
     } catch (...) {

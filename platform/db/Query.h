@@ -40,6 +40,15 @@ public:
 
     void open() override;
     void refresh() override;
+    // Reads the rows again with the current parameters, open or not, as a
+    // close and open would, but the previous rows stay until the new ones
+    // are complete: a read that fails or is stopped leaves them as they were.
+    void reopen();
+
+    // Rows read so far by the read that is running, 0 when none runs. A
+    // window shows it while it waits.
+    int rowsReadSoFar() const { return loading_ ? loading_->rowCount() : 0; }
+    bool reading() const { return loading_ != nullptr; }
 
     // Whether the rows may be edited and posted back (a query over one table).
     void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
@@ -62,6 +71,7 @@ private:
     std::vector<Param> params_;
     bool readOnly_ = false;
     unsigned tableOid_ = 0; // the one table every declared field comes from, 0 when none
+    const RowStore* loading_ = nullptr;
 };
 
 } // namespace db

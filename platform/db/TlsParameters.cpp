@@ -1,7 +1,5 @@
 #include "TlsParameters.h"
 
-#include <cstdlib>
-
 namespace db {
 
 std::vector<std::pair<std::string, std::string>> tlsParameters(SslMode mode, const std::string& trustedRootsFile)
@@ -20,12 +18,6 @@ std::vector<std::pair<std::string, std::string>> tlsParameters(SslMode mode, con
         {"sslkey", trustedRootsFile + ".no-client-key"},
         {"sslsni", "1"},
     };
-}
-
-void scrubTlsEnvironment()
-{
-    for (const char* name : {"OPENSSL_CONF", "OPENSSL_MODULES", "OPENSSL_ENGINES", "SSL_CERT_FILE", "SSL_CERT_DIR"})
-        ::unsetenv(name);
 }
 
 std::string explainTlsFailure(const std::string& libpqMessage)

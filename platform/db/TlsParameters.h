@@ -21,11 +21,6 @@ namespace db {
 // so nothing on the machine can loosen this.
 std::vector<std::pair<std::string, std::string>> tlsParameters(SslMode mode, const std::string& trustedRootsFile);
 
-// Process-wide settings of OpenSSL that could widen whom a verified
-// connection trusts (another configuration file, other certificate stores)
-// are removed from the environment before connecting.
-void scrubTlsEnvironment();
-
 // libpq's message for a connection that verification refused, with a
 // sentence that says what it means for the operator.
 std::string explainTlsFailure(const std::string& libpqMessage);

@@ -65,11 +65,26 @@ NavigatorBar::NavigatorBar(QWidget* parent)
 
 void NavigatorBar::setPosition(int row, int count)
 {
-    info_->setText(QStringLiteral("Record %1 of %2").arg(row < 0 ? 0 : row + 1).arg(count));
+    row_ = row;
+    count_ = count;
+    if (!progress_)
+        info_->setText(QStringLiteral("Record %1 of %2").arg(row < 0 ? 0 : row + 1).arg(count));
     first_->setEnabled(row > 0);
     prior_->setEnabled(row > 0);
     next_->setEnabled(row >= 0 && row + 1 < count);
     last_->setEnabled(row >= 0 && row + 1 < count);
+}
+
+void NavigatorBar::showProgress(const QString& text)
+{
+    progress_ = true;
+    info_->setText(text);
+}
+
+void NavigatorBar::clearProgress()
+{
+    progress_ = false;
+    setPosition(row_, count_);
 }
 
 QString NavigatorBar::infoText() const { return info_->text(); }

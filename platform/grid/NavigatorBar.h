@@ -16,6 +16,10 @@ public:
 
     // `row` is the focused shown row (-1: none), `count` the shown rows.
     void setPosition(int row, int count);
+    // A text shown in the information panel in place of the position while
+    // the rows are being read; clearProgress() brings the position back.
+    void showProgress(const QString& text);
+    void clearProgress();
     QString infoText() const;
     QToolButton* firstButton() const { return first_; }
     QToolButton* priorButton() const { return prior_; }
@@ -34,6 +38,9 @@ private:
     QToolButton* next_;
     QToolButton* last_;
     QLabel* info_;
+    int row_ = -1;
+    int count_ = 0;
+    bool progress_ = false;
 };
 
 } // namespace grid

@@ -61,10 +61,14 @@ class PickerTest : public QObject, private SheetFixture {
 
 private:
     // Runs `inside` while the picker's modal loop runs; `inside` closes it.
+    // Once the picker is on screen and has read its list: the read waits in
+    // an event loop of its own, where this timer may fire first.
     void whileShown(std::function<void()> inside)
     {
-        QTimer::singleShot(0, picker.get(), [this, inside = std::move(inside)] {
-            if (picker->isVisible())
+        QTimer::singleShot(0, picker.get(), [this, inside = std::move(inside)]() mutable {
+            if (picker->isVisible() && dm->conUlv.busy())
+                whileShown(std::move(inside));
+            else if (picker->isVisible())
                 inside();
         });
     }

@@ -1,6 +1,7 @@
 #include "PgFixture.h"
 
 #include "db/DbError.h"
+#include "db/LibpqEnvironment.h"
 
 #include <libpq-fe.h>
 
@@ -34,6 +35,9 @@ std::map<std::string, std::string> readEnvFile(const std::string& path)
 
 FixtureInfo load()
 {
+    // As the program does at start-up: the tester's PG* variables must not
+    // steer the test connections, nor the fixture's own.
+    db::ignoreLibpqEnvironment();
     const char* path = std::getenv("WMORV_PG_FIXTURE");
     if (!path)
         throw std::runtime_error("WMORV_PG_FIXTURE is not set: run the test through ctest");

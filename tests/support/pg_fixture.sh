@@ -2,6 +2,9 @@
 # Throwaway PostgreSQL servers for the test run.
 #   pg_fixture.sh start STATE_DIR PASSWORD_FILE SQL_DIR   two clusters, schema loaded
 #   pg_fixture.sh stop STATE_DIR                          stop them and remove every file
+#   pg_fixture.sh server STATE_DIR tls|plain ACTION       for tests of a server that goes away:
+#       down (fast shutdown), up (start again), pause (SIGSTOP every process
+#       of the cluster), resume (SIGCONT). Only for a fixture of the test's own.
 # The "tls" cluster offers TLS with a self-signed certificate made at start; the
 # "plain" cluster refuses TLS. Both listen on 127.0.0.1 only, on free ports.
 # STATE_DIR/fixture.env tells the tests where they are.
@@ -132,6 +135,27 @@ watch_parent() { # parent base
   fi
 }
 
+# The postmaster and its children.
+cluster_pids() { # cluster dir
+  local pm
+  pm=$(head -n 1 "$1/postmaster.pid")
+  echo "$pm"
+  pgrep -P "$pm" || true
+}
+
+server_action() { # cluster action
+  local base dir
+  base=$(cat "$state/base")
+  dir="$base/$1"
+  case "$2" in
+    down) as_owner "$pgbin/pg_ctl" -D "$dir" -m fast -w stop >/dev/null ;;
+    up) as_owner "$pgbin/pg_ctl" -D "$dir" -l "$base/$1.log" -w -t 60 start >/dev/null ;;
+    pause) kill -STOP $(cluster_pids "$dir") ;;
+    resume) kill -CONT $(cluster_pids "$dir") ;;
+    *) echo "unknown server action $2" >&2; exit 2 ;;
+  esac
+}
+
 case "$cmd" in
   start)
     password_file=${3:?password file}
@@ -169,5 +193,6 @@ case "$cmd" in
     ;;
   watch) watch_parent "${3:?parent pid}" "${4:?run folder}" ;;
   stop) stop_all ;;
+  server) server_action "${3:?cluster}" "${4:?action}" ;;
   *) echo "unknown command $cmd" >&2; exit 2 ;;
 esac

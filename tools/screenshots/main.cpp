@@ -13,6 +13,7 @@
 #include "app/AppInstances.h"
 #include "app/Startup.h"
 #include "app/TfMenuMorv.h"
+#include "db/LibpqEnvironment.h"
 #include "grid/FilterBar.h"
 #include "grid/GridHeader.h"
 #include "grid/GridModel.h"
@@ -253,6 +254,7 @@ private:
 
 int main(int argc, char* argv[])
 {
+    db::ignoreLibpqEnvironment();
     QApplication application(argc, argv);
     app::configureApplication(application);
     try {

@@ -4,6 +4,7 @@
 
 #include "db/Connection.h"
 #include "db/DbError.h"
+#include "db/LibpqEnvironment.h"
 #include "db/Query.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,9 @@ TEST(Connection, HostileEnvironmentChangesNothing)
     setenv("PGDATESTYLE", "SQL, DMY", 1);
     setenv("PGTZ", "Pacific/Kiritimati", 1);
     setenv("PGCLIENTENCODING", "LATIN1", 1);
+    // What the program does once at start-up.
+    db::ignoreLibpqEnvironment();
+    EXPECT_EQ(std::getenv("PGHOST"), nullptr);
 
     testsupport::ScratchDatabase scratch;
     scratch.exec("create table t (d date, x double precision, s text);"
@@ -186,9 +190,6 @@ TEST(Connection, HostileEnvironmentChangesNothing)
     EXPECT_EQ(q.asString("u"), "ulv");
     EXPECT_EQ(q.asString("db"), scratch.name());
     EXPECT_EQ(q.asString("sp"), "\"$user\", public");
-    for (const char* name : {"PGHOST", "PGHOSTADDR", "PGPORT", "PGUSER", "PGDATABASE", "PGSSLMODE", "PGOPTIONS",
-                             "PGDATESTYLE", "PGTZ", "PGCLIENTENCODING"})
-        unsetenv(name);
 }
 
 } // namespace
