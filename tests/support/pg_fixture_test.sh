@@ -41,25 +41,27 @@ exec "$real_psql" "\$@"
 SH
 chmod 755 "$work/bin/psql"
 
-# Starts a run whose parent is a process of this test's own; echoes its pid.
-start_run() { # state
-  PATH="$work/bin:$PATH" bash -c '"$0" start "$1" "$2" "$3" >/dev/null && exec sleep 600' \
+# Starts a run whose parent is a child process of this test's own (so that
+# the test reaps it when it is killed); sets run_parent to its pid.
+start_run() { # state [port of the run it replaces]
+  PATH="$work/bin:$PATH" bash -c '"$0" start "$1" "$2" "$3" && exec sleep 600' \
     "$fixture" "$1" "$password_file" "$src/server/schema" >>"$work/runs.log" 2>&1 &
-  local pid=$!
+  run_parent=$!
+  parents+=("$run_parent")
   local waited=0
   until [ -f "$1/fixture.env" ] && [ "$(sed -n 's/^TLS_PORT=//p' "$1/fixture.env")" != "${2:-}" ]; do
     sleep 1
     waited=$((waited + 1))
-    kill -0 "$pid" 2>/dev/null || { echo "the fixture did not start:" >&2; cat "$work/runs.log" >&2; return 1; }
+    kill -0 "$run_parent" 2>/dev/null || { echo "the fixture did not start:" >&2; cat "$work/runs.log" >&2; return 1; }
     [ $waited -lt 300 ] || { echo "the fixture took too long" >&2; return 1; }
   done
-  echo "$pid"
 }
+stop_parent() { kill "$1"; wait "$1" 2>/dev/null || true; }
 port_of() { sed -n "s/^$2=//p" "$1/fixture.env"; }
 up() { pg_isready -q -h 127.0.0.1 -p "$1"; }
 
-parent_a=$(start_run "$work/state") || exit 1
-parents+=("$parent_a")
+start_run "$work/state" || exit 1
+parent_a=$run_parent
 a_tls=$(port_of "$work/state" TLS_PORT)
 a_base=$(cat "$work/state/base")
 password=$(head -n 1 "$password_file")
@@ -70,20 +72,20 @@ else
 fi
 [ -s "$work/psql-calls" ] || bad "the recording psql was never called"
 
-parent_b=$(start_run "$work/state" "$a_tls") || exit 1
-parents+=("$parent_b")
+start_run "$work/state" "$a_tls" || exit 1
+parent_b=$run_parent
 b_tls=$(port_of "$work/state" TLS_PORT)
 b_plain=$(port_of "$work/state" PLAIN_PORT)
 up "$b_tls" && up "$b_plain" && ok "run B is up" || bad "run B is not up"
 [ ! -e "$a_base" ] && ok "run B replaced run A" || bad "run A's folder is still there"
 
-kill "$parent_a"
+stop_parent "$parent_a"
 sleep 4
 up "$b_tls" && up "$b_plain" && ok "run A's watchdog left run B running" || bad "run A's watchdog stopped run B"
 [ -f "$work/state/fixture.env" ] && ok "run B's state is kept" || bad "run B's state was removed"
 
 b_base=$(cat "$work/state/base")
-kill "$parent_b"
+stop_parent "$parent_b"
 for _ in $(seq 1 30); do
   [ -e "$b_base" ] || break
   sleep 1
