@@ -9,6 +9,7 @@
 #include "data/TdmCon.h"
 #include "desktop/RecordingDesktopServices.h"
 #include "desktop/SaveFileDialog.h"
+#include "grid/GridFooter.h"
 #include "grid/GridIndicator.h"
 #include "grid/GridView.h"
 #include "grid/NavigatorBar.h"
@@ -556,6 +557,36 @@ private slots:
         QCOMPARE(boxes.seen[2].text, QStringLiteral("Alegeti Perioada Dorita!"));
         QCOMPARE(gridLines(), rows);
         QCOMPARE(sheet->cxButtonEdit1()->text(), QStringLiteral("411"));
+    }
+
+    // The footer and the chosen summaries stay while the window is closed
+    // and shown again and through new searches, whose rows they add up.
+    void summariesOutliveClosingAndNewSearches()
+    {
+        ledgerRows();
+        searchMarch411();
+        grid::GridView* g = sheet->cxGrid1();
+        const int debitLei = 10; // valoare_db_lei
+        g->setFooterVisible(true);
+        g->setSummary(debitLei, grid::SummaryKind::Sum);
+        const grid::CellValue before = g->viewState().footerValue(debitLei);
+        QVERIFY(std::holds_alternative<double>(before));
+
+        QVERIFY(sheet->close());
+        sheet->show();
+        QVERIFY(QTest::qWaitForWindowExposed(sheet.get()));
+        QVERIFY(g->footer()->isVisible());
+        QCOMPARE(g->viewState().summary(debitLei), grid::SummaryKind::Sum);
+
+        ledgertest::LedgerData data(*company);
+        data.line({.date = "2025-03-21", .nr = "10", .conta = "C001", .dbcr = "DB", .valoare = "0.1"});
+        data.line({.date = "2025-03-22", .nr = "11", .conta = "C002", .dbcr = "DB", .valoare = "0.2"});
+        QTest::mouseClick(sheet->btnCauta(), Qt::LeftButton);
+        QCOMPARE(gridLines().size(), 7);
+        QVERIFY(g->footer()->isVisible());
+        const grid::CellValue after = g->viewState().footerValue(debitLei);
+        QVERIFY(std::holds_alternative<double>(after));
+        QVERIFY(std::get<double>(after) == grid::roundToLedger(std::get<double>(before) + 0.3));
     }
 
     void closedAndShownAgainKeepsEverything()

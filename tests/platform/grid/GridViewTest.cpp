@@ -628,7 +628,7 @@ private slots:
     {
         view->setTableStyleSheet([] {
             grid::TableViewStyleSheet sheet = testSheet();
-            sheet.footer = grid::CellStyle{QColor(255, 204, 153), QColor(Qt::black), {}};
+            sheet.footer = grid::CellStyle{"", QColor(255, 204, 153), QColor(Qt::black), {}};
             return sheet;
         }());
         view->setFooterVisible(true);
