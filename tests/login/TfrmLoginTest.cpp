@@ -227,8 +227,7 @@ private slots:
 
         desktop::SystemDesktopServices system;
         QCOMPARE(system.roamingAppDataFolder(), config);
-        dlg = std::make_unique<TfrmLogin>(system, QStringLiteral("wmorv"));
-        dlg->setDataModule(*dm);
+        dlg = std::make_unique<TfrmLogin>([this]() -> TdmCon& { return *dm; }, system, QStringLiteral("wmorv"));
         dlg->show();
         type(dlg->Edit1(), "Firma SRL");
         type(dlg->Edit2(), "ana");
