@@ -11,6 +11,7 @@ packages=(
   python3 python3-openpyxl libxml2-utils
   xvfb xauth fonts-dejavu-core fonts-liberation2
   dpkg-dev file
+  clang-14 libclang-rt-14-dev libxml2-dev
 )
 
 missing=()

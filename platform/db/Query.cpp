@@ -2,11 +2,11 @@
 
 #include "Connection.h"
 #include "DbError.h"
+#include "FieldText.h"
 #include "PgResult.h"
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 
 namespace db {
 
@@ -209,41 +209,21 @@ void Query::fetch(Event event)
 
 void Query::storeText(RowStore& rows, int r, const Field& f, std::string_view text) const
 {
-    const int fi = f.index;
-    switch (f.def.kind) {
-    case FieldKind::WideString:
-    case FieldKind::WideMemo:
-        rows.setText(r, fi, text);
-        return;
-    case FieldKind::Boolean:
-        rows.setInteger(r, fi, text == "t" ? 1 : 0);
-        return;
-    case FieldKind::Integer:
-    case FieldKind::LargeInt: {
-        std::int64_t v = 0;
-        std::from_chars(text.data(), text.data() + text.size(), v);
-        rows.setInteger(r, fi, v);
+    // Texts, the bulk of most results, go into the store without a copy.
+    if (isTextKind(f.def.kind)) {
+        rows.setText(r, f.index, text);
         return;
     }
-    case FieldKind::Float:
-        if (auto d = parseDouble(text)) {
-            rows.setNumber(r, fi, *d);
-            return;
-        }
-        throw DbError(name() + ": '" + std::string(text) + "' is not a valid floating point value for field '" + f.def.column + "'");
-    case FieldKind::Date:
-        if (auto d = parseIsoDate(text)) {
-            rows.setInteger(r, fi, d->days);
-            return;
-        }
-        [[fallthrough]]; // a timestamp column read as a date keeps its day
-    case FieldKind::DateTime:
-        if (auto t = parseIsoDateTime(text)) {
-            rows.setValue(r, fi, convert(f, *t));
-            return;
-        }
-        throw DbError(name() + ": '" + std::string(text) + "' is not a valid date for field '" + f.def.column + "'");
+    if (auto v = valueOfFieldText(f.def.kind, text)) {
+        rows.setValue(r, f.index, *v);
+        return;
     }
+    const char* what = f.def.kind == FieldKind::Float                                    ? "floating point value"
+                       : f.def.kind == FieldKind::Date || f.def.kind == FieldKind::DateTime ? "date"
+                       : f.def.kind == FieldKind::Boolean                                   ? "boolean value"
+                                                                                            : "integer value";
+    throw DbError(name() + ": '" + std::string(text) + "' is not a valid " + what + " for field '" + f.def.column
+                  + "'");
 }
 
 std::string Query::qualifiedTableName()

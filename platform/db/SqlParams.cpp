@@ -72,11 +72,15 @@ PreparedSql prepareSql(std::string_view sql)
     PreparedSql out;
     out.text.reserve(sql.size());
     std::size_t i = 0;
+    std::size_t markerEnd = std::string_view::npos; // where the last marker's name ended
     while (i < sql.size()) {
         const char c = sql[i];
         std::size_t next = i;
         if (c == '\'') {
-            const bool escape = i > 0 && (sql[i - 1] == 'E' || sql[i - 1] == 'e')
+            // An E right before the quote is a prefix only when it stands
+            // alone, and not when it ends a marker's name (":E'...'" is a
+            // parameter followed by a plain literal once rewritten).
+            const bool escape = i > 0 && i != markerEnd && (sql[i - 1] == 'E' || sql[i - 1] == 'e')
                 && (i < 2 || !isIdentChar(sql[i - 2]));
             next = escape ? skipEscapeString(sql, i) : skipQuoted(sql, i, '\'');
         } else if (c == '"') {
@@ -104,7 +108,12 @@ PreparedSql prepareSql(std::string_view sql)
             next = skipDollarQuoted(sql, i);
         } else if (c == ':' && i + 1 < sql.size() && sql[i + 1] == ':') {
             next = i + 2;
-        } else if (c == ':' && i + 1 < sql.size() && isIdentStart(sql[i + 1])) {
+        } else if (c == ':' && i + 1 < sql.size() && isIdentStart(sql[i + 1])
+                   && (i == 0 || !isIdentChar(sql[i - 1]))) {
+            // A colon right after a word or a number is an array slice
+            // ("a[1:n]") or part of the word, not a marker: "$n" written
+            // there would join the word ("a$1" is one identifier, "$t$1"
+            // opens a dollar quote) and change what the server reads.
             std::size_t j = i + 1;
             while (j < sql.size() && isIdentChar(sql[j]) && sql[j] != '$')
                 ++j;
@@ -119,7 +128,7 @@ PreparedSql prepareSql(std::string_view sql)
             }
             out.text += '$';
             out.text += std::to_string(it - out.names.begin() + 1);
-            i = j;
+            i = markerEnd = j;
             continue;
         }
         if (next == i)

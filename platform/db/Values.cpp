@@ -101,6 +101,8 @@ std::optional<DateTime> parseIsoDateTime(std::string_view text)
         || text[pos++] != ':' || !readInt(text, pos, 2, mi) || pos >= text.size() || text[pos++] != ':'
         || !readInt(text, pos, 2, s))
         return std::nullopt;
+    if (h > 23 || mi > 59 || s > 59)
+        return std::nullopt;
     std::int64_t fraction = 0;
     if (pos < text.size() && text[pos] == '.') {
         ++pos;
@@ -111,7 +113,22 @@ std::optional<DateTime> parseIsoDateTime(std::string_view text)
             ++pos;
         }
     }
-    // A time zone suffix (timestamptz) is ignored: the value is taken as wall-clock time.
+    // A time zone suffix (timestamptz: "+02", "-03:30", "+05:53:28") is
+    // ignored: the value is taken as wall-clock time. Anything else, such as
+    // the " BC" of a date before the common era, is not a timestamp we read.
+    if (pos < text.size()) {
+        if (text[pos] != '+' && text[pos] != '-')
+            return std::nullopt;
+        ++pos;
+        int zone = 0;
+        if (!readInt(text, pos, 2, zone))
+            return std::nullopt;
+        for (int part = 0; part < 2 && pos < text.size(); ++part)
+            if (text[pos++] != ':' || !readInt(text, pos, 2, zone))
+                return std::nullopt;
+        if (pos != text.size())
+            return std::nullopt;
+    }
     micros += ((h * 60LL + mi) * 60LL + s) * 1'000'000LL + fraction;
     return DateTime{micros};
 }

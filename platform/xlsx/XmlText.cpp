@@ -89,7 +89,10 @@ void appendCellText(std::string& out, std::string_view s)
 bool needsPreservedSpace(std::string_view s)
 {
     const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    return !s.empty() && (isSpace(s.front()) || isSpace(s.back()));
+    // A text longer than a cell holds is cut, and may then end in a space
+    // that its last byte does not show; a UTF-8 text is never shorter in
+    // bytes than in UTF-16 units, so only those that long are in question.
+    return !s.empty() && (isSpace(s.front()) || isSpace(s.back()) || s.size() > static_cast<std::size_t>(maxCellTextUnits));
 }
 
 void appendEscapedAttribute(std::string& out, std::string_view text)

@@ -19,7 +19,8 @@ inline constexpr int maxCellTextUnits = 32767;
 void appendCellText(std::string& out, std::string_view utf8);
 
 // True when the text begins or ends with white space, which spreadsheet
-// programs trim unless the element carries xml:space="preserve".
+// programs trim unless the element carries xml:space="preserve"; also for a
+// text that appendCellText cuts, whose cut end may be a space.
 bool needsPreservedSpace(std::string_view utf8);
 
 // Appends text that is already valid for XML as an attribute value.

@@ -36,6 +36,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"where emitent  = :pEmitent--'ULV'\n  and s = :pServiciu --'eFact'",
              "where emitent  = $1--'ULV'\n  and s = $2 --'eFact'", {"pEmitent", "pServiciu"}},
         Case{"select a[1:2] from t", "select a[1:2] from t", {}},
-        Case{"select 'unterminated :pNot", "select 'unterminated :pNot", {}}));
+        Case{"select 'unterminated :pNot", "select 'unterminated :pNot", {}},
+        // A colon right after a word is a slice or part of the word: "$1" there
+        // would join it ("a$1" is one identifier, "$t$1" opens a dollar quote).
+        Case{"select a[1:n], a[lo:hi], $t:pNot$ from t where x = :pH", "select a[1:n], a[lo:hi], $t:pNot$ from t where x = $1",
+             {"pH"}},
+        // A marker named E before a quote: the quote opens a plain literal.
+        Case{"select :E'\\' , :pI, '\\'", "select $1'\\' , $2, '\\'", {"E", "pI"}}));
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "db/Dataset.h"
 #include "db/FieldKind.h"
+#include "db/FieldText.h"
 #include "db/Values.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -33,6 +35,50 @@ TEST(Dates, ParseOnlyIsoForms)
     ASSERT_TRUE(t.has_value());
     EXPECT_EQ(db::formatIsoDateTime(*t), "2025-03-01 13:45:10.250000");
     EXPECT_EQ(db::parseIsoDateTime("2025-03-01")->micros, db::dateFromCivil(2025, 3, 1).days * 86'400'000'000LL);
+}
+
+TEST(FieldText, ReadsWhatTheServerSendsAndRefusesTheRest)
+{
+    using K = db::FieldKind;
+    const auto day = [](int y, int m, int d) { return db::dateFromCivil(y, m, d); };
+    const auto at = [&](int y, int m, int d, std::int64_t micros) {
+        return db::DateTime{day(y, m, d).days * 86'400'000'000LL + micros};
+    };
+    struct Case {
+        K kind;
+        const char* text;
+        std::optional<db::Value> value; // nothing: refused
+    };
+    const Case cases[] = {
+        {K::WideMemo, "  as sent ", db::Value{std::string("  as sent ")}},
+        {K::Boolean, "t", db::Value{true}},
+        {K::Boolean, "f", db::Value{false}},
+        {K::Boolean, "true", std::nullopt},
+        {K::Integer, "-2147483648", db::Value{std::int64_t{-2147483648LL}}},
+        {K::LargeInt, "9223372036854775807", db::Value{std::int64_t{9223372036854775807LL}}},
+        {K::LargeInt, "9223372036854775808", std::nullopt},
+        {K::Integer, "12abc", std::nullopt},
+        {K::Integer, "", std::nullopt},
+        {K::Float, "-1.5e-300", db::Value{-1.5e-300}},
+        {K::Float, "1,5", std::nullopt},
+        {K::Date, "2024-02-29", db::Value{day(2024, 2, 29)}},
+        {K::Date, "2024-02-29 23:59:59.999999", db::Value{day(2024, 2, 29)}},
+        {K::Date, "1969-12-31 12:00:00", db::Value{day(1969, 12, 31)}},
+        {K::Date, "2025-02-29", std::nullopt},
+        {K::DateTime, "2025-03-01 13:45:10.25", db::Value{at(2025, 3, 1, 49'510'250'000LL)}},
+        {K::DateTime, "2025-03-01 13:45:10+02", db::Value{at(2025, 3, 1, 49'510'000'000LL)}},
+        {K::DateTime, "2025-03-01 13:45:10.5-03:30", db::Value{at(2025, 3, 1, 49'510'500'000LL)}},
+        {K::DateTime, "1900-01-01 00:00:00+01:39:49", db::Value{at(1900, 1, 1, 0)}},
+        // Times past the day were read into the next one, a BC date as AD.
+        {K::DateTime, "2025-03-01 24:00:00", std::nullopt},
+        {K::DateTime, "2025-03-01 13:60:00", std::nullopt},
+        {K::Date, "2025-03-01 13:45:60", std::nullopt},
+        {K::DateTime, "0044-03-15 12:00:00 BC", std::nullopt},
+        {K::DateTime, "2025-03-01 13:45:10x", std::nullopt},
+        {K::DateTime, "infinity", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(db::valueOfFieldText(c.kind, c.text), c.value) << db::kindName(c.kind) << " '" << c.text << "'";
 }
 
 TEST(Doubles, ShortestRoundTripAndSpecialValues)

@@ -89,4 +89,14 @@ TEST(CellTextTest, SpaceAtEitherEndNeedsPreserving)
     EXPECT_FALSE(needsPreservedSpace(""));
 }
 
+TEST(CellTextTest, ATextCutToACellKeepsTheSpaceItIsCutAfter)
+{
+    // Cut after the space of "a " at the limit: the written text ends in a
+    // space that a reader trims unless told to preserve it.
+    const std::string text = std::string(32766, 'x') + " " + "tail";
+    ASSERT_EQ(cellText(text), std::string(32766, 'x') + " ");
+    EXPECT_TRUE(needsPreservedSpace(text));
+    EXPECT_FALSE(needsPreservedSpace(std::string(32767, 'x')));
+}
+
 } // namespace
