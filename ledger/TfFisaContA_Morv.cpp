@@ -14,7 +14,7 @@
 #include "ui/WaitScope.h"
 #include "desktop/DesktopServices.h"
 #include "desktop/SaveFileDialog.h"
-
+#include "grid/FindAndCopy.h"
 #include "grid/GridView.h"
 #include "grid/NavigatorBar.h"
 
@@ -164,6 +164,7 @@ TfFisaContA_Morv::TfFisaContA_Morv(TdmCon& dm, std::function<TfrmConts_select&()
     g->setNavigatorVisible(true);
     g->setFilterRowVisible(false);
     g->setIndicatorVisible(false);
+    grid::addFindAndCopy(*g);
 
     // The account edit's ellipsis button.
     QAction* ellipsis = ui->cxButtonEdit1->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
@@ -182,6 +183,7 @@ TfFisaContA_Morv::TfFisaContA_Morv(TdmCon& dm, std::function<TfrmConts_select&()
     connect(ui->btnCauta, &QPushButton::clicked, this, guarded(this, &TfFisaContA_Morv::btnCautaClick));
     connect(ui->ButtonExportExcel, &QPushButton::clicked, this, guarded(this, &TfFisaContA_Morv::ButtonExportExcelClick));
     ui->LabelPathSave->installEventFilter(this);
+    watchShownResult();
 
     // The client area takes the window's designed size first; the anchors
     // measure their distances from its edges at that size.
@@ -191,7 +193,34 @@ TfFisaContA_Morv::TfFisaContA_Morv(TdmCon& dm, std::function<TfrmConts_select&()
     ui::runGuarded([this] { FormCreate(); });
 }
 
-TfFisaContA_Morv::~TfFisaContA_Morv() = default;
+TfFisaContA_Morv::~TfFisaContA_Morv() { dsFisaContAnalitic.unsubscribe(ledgerListener_); }
+
+// The rows in the grid answer the last search that read them; whenever the
+// edits ask for something else the navigator says what the rows are for.
+void TfFisaContA_Morv::watchShownResult()
+{
+    ledgerListener_ = dsFisaContAnalitic.subscribe([this](db::Dataset::Event event, int) {
+        if (event == db::Dataset::Event::Opened)
+            shownResult_.rowsRead();
+        else if (event == db::Dataset::Event::Closed)
+            shownResult_.rowsDropped();
+        else
+            return;
+        showStaleNote();
+    });
+    connect(ui->cxButtonEdit1, &QLineEdit::textChanged, this, &TfFisaContA_Morv::showStaleNote);
+    connect(ui->cxDateEdit1, &ledger::DateEdit::editValueChanged, this, &TfFisaContA_Morv::showStaleNote);
+    connect(ui->cxDateEdit2, &ledger::DateEdit::editValueChanged, this, &TfFisaContA_Morv::showStaleNote);
+}
+
+void TfFisaContA_Morv::showStaleNote()
+{
+    ui->cxGrid1->navigator()->setNote(shownResult_.staleNote(
+        ui->cxButtonEdit1->text(), ui->cxDateEdit1->date(), ui->cxDateEdit2->date(),
+        [this](const QDate& d) { return dateText(d); }));
+}
+
+QString TfFisaContA_Morv::dateText(const QDate& date) const { return desktop_.shortDateText(date); }
 
 ledger::DateEdit* TfFisaContA_Morv::cxDateEdit1() const { return ui->cxDateEdit1; }
 ledger::DateEdit* TfFisaContA_Morv::cxDateEdit2() const { return ui->cxDateEdit2; }
@@ -263,6 +292,8 @@ void TfFisaContA_Morv::btnCautaClick()
     // The period row and the ledger both go through the company connection.
     ui::WaitScope waiting([this] { dm_.conUlv.stop(); }, ui->btnStop);
     ReadProgress progress(ui->cxGrid1->navigator(), dsFisaContAnalitic);
+    if (ui->cxDateEdit1->date() && ui->cxDateEdit2->date())
+        shownResult_.searchStarted(ui->cxButtonEdit1->text(), *ui->cxDateEdit1->date(), *ui->cxDateEdit2->date());
     ledger::SheetSearch(dm_.dsDataList, ledgerQuery)
         .run(ui->cxButtonEdit1->text(), ui->cxDateEdit1->date(), ui->cxDateEdit2->date());
 }
@@ -283,7 +314,8 @@ void TfFisaContA_Morv::ButtonExportExcelClick()
         // Every local user can read the all-users folder; a workbook of the
         // company's books put there is for its owner only.
         ledger::exportGridToWorkbook(ui->cxGrid1->viewState(), written, ledger::inAllUsersFolder(desktop_, written),
-                                     [&progress](int rows) { progress.rowsWritten(rows); });
+                                     [&progress](int rows) { progress.rowsWritten(rows); },
+                                     shownResult_.workbookProperties(dm_.glNumeFirma, [this](const QDate& d) { return dateText(d); }));
     }
     desktop_.shellOpen(written);
     showLastExport(written);

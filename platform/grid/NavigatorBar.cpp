@@ -45,9 +45,18 @@ NavigatorBar::NavigatorBar(QWidget* parent)
       prior_(makeButton(this, QStringLiteral("navPrior"), QStringLiteral("Prior"), false, false)),
       next_(makeButton(this, QStringLiteral("navNext"), QStringLiteral("Next"), true, false)),
       last_(makeButton(this, QStringLiteral("navLast"), QStringLiteral("Last"), true, true)),
-      info_(new QLabel(this))
+      info_(new QLabel(this)),
+      note_(new QLabel(this))
 {
     info_->setObjectName(QStringLiteral("navInfo"));
+    note_->setObjectName(QStringLiteral("navNote"));
+    QFont bold = note_->font();
+    bold.setBold(true);
+    note_->setFont(bold);
+    QPalette warning = note_->palette();
+    warning.setColor(QPalette::WindowText, QColor(170, 0, 0));
+    note_->setPalette(warning);
+    note_->hide();
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 1, 2, 1);
     layout->setSpacing(0);
@@ -55,6 +64,8 @@ NavigatorBar::NavigatorBar(QWidget* parent)
         layout->addWidget(b);
     layout->addSpacing(8);
     layout->addWidget(info_);
+    layout->addSpacing(16);
+    layout->addWidget(note_);
     layout->addStretch(1);
     connect(first_, &QToolButton::clicked, this, &NavigatorBar::firstClicked);
     connect(prior_, &QToolButton::clicked, this, &NavigatorBar::priorClicked);
@@ -88,5 +99,13 @@ void NavigatorBar::clearProgress()
 }
 
 QString NavigatorBar::infoText() const { return info_->text(); }
+
+void NavigatorBar::setNote(const QString& note)
+{
+    note_->setText(note);
+    note_->setVisible(!note.isEmpty());
+}
+
+QString NavigatorBar::noteText() const { return note_->text(); }
 
 } // namespace grid
