@@ -8,6 +8,7 @@
 #include "GridModel.h"
 #include "GridTable.h"
 #include "GroupByBox.h"
+#include "KeptScroll.h"
 #include "NavigatorBar.h"
 #include "ValueFilterPopup.h"
 
@@ -257,6 +258,7 @@ void GridView::sortClick(int visibleIndex, Qt::KeyboardModifiers modifiers)
     const int id = state_.visibleColumn(visibleIndex);
     const std::optional<SortOrder> current = state_.sortOrder(id);
     const SortOrder next = current == SortOrder::Ascending ? SortOrder::Descending : SortOrder::Ascending;
+    KeptScroll place(table_);
     if (modifiers & Qt::ControlModifier)
         apply([&](ViewState& s) { s.removeSortKey(id); });
     else if (modifiers & Qt::ShiftModifier)
@@ -267,6 +269,7 @@ void GridView::sortClick(int visibleIndex, Qt::KeyboardModifiers modifiers)
 
 void GridView::clearSorting()
 {
+    KeptScroll place(table_);
     apply([](ViewState& s) { s.clearSorting(); });
 }
 
@@ -288,6 +291,8 @@ void GridView::clearFilter()
 void GridView::groupBy(int columnId, int level)
 {
     apply([&](ViewState& s) { s.groupBy(columnId, level); });
+    // The group captions start at the left edge: show them.
+    table_->horizontalScrollBar()->setValue(0);
 }
 
 void GridView::ungroup(int columnId)
@@ -356,6 +361,7 @@ void GridView::toggleGroupOrder(int level)
     const int id = state_.groupColumns()[static_cast<std::size_t>(level)];
     const SortOrder next =
         state_.sortOrder(id).value_or(SortOrder::Ascending) == SortOrder::Ascending ? SortOrder::Descending : SortOrder::Ascending;
+    KeptScroll place(table_);
     apply([&](ViewState& s) { s.addSortKey(id, next); });
 }
 
