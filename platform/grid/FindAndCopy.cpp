@@ -1,5 +1,7 @@
 #include "FindAndCopy.h"
 
+#include <QCoreApplication>
+
 #include "GridModel.h"
 #include "GridTable.h"
 #include "GridView.h"
@@ -116,18 +118,18 @@ FindBox::FindBox(GridView& grid)
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setAutoFillBackground(true);
     edit_->setObjectName(QStringLiteral("findText"));
-    edit_->setPlaceholderText(tr("Find"));
+    edit_->setPlaceholderText(QCoreApplication::translate("grid", "Find"));
     edit_->setClearButtonEnabled(true);
     edit_->installEventFilter(this);
     next_->setObjectName(QStringLiteral("findNext"));
-    next_->setText(tr("Next"));
+    next_->setText(QCoreApplication::translate("grid", "Find next"));
     next_->setAutoRaise(true);
     status_->setObjectName(QStringLiteral("findStatus"));
     auto* close = new QToolButton(this);
     close->setObjectName(QStringLiteral("findClose"));
     close->setText(QStringLiteral("\u00d7"));
     close->setAutoRaise(true);
-    close->setToolTip(tr("Close"));
+    close->setToolTip(QCoreApplication::translate("grid", "Close"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(3, 2, 2, 2);
     layout->setSpacing(3);
@@ -167,7 +169,7 @@ bool FindBox::findNext()
 {
     const int row = findRow(*grid_.model(), edit_->text(), grid_.focusedRow());
     if (row < 0) {
-        status_->setText(edit_->text().isEmpty() ? QString() : tr("Not found"));
+        status_->setText(edit_->text().isEmpty() ? QString() : QCoreApplication::translate("grid", "Not found"));
         return false;
     }
     status_->clear();

@@ -1,5 +1,7 @@
 #include "GridView.h"
 
+#include <QCoreApplication>
+
 #include "FilterBar.h"
 #include "GridDelegate.h"
 #include "GridFooter.h"
@@ -372,17 +374,17 @@ QMenu* GridView::createColumnMenu(int columnId, QWidget* parent)
     auto* menu = new QMenu(parent);
     const std::vector<int>& grouping = state_.groupColumns();
     const bool grouped = columnId >= 0 && std::find(grouping.begin(), grouping.end(), columnId) != grouping.end();
-    menu->addAction(QStringLiteral("Group by this column"), this, [this, columnId] { groupBy(columnId); })
+    menu->addAction(QCoreApplication::translate("grid", "Group by this column"), this, [this, columnId] { groupBy(columnId); })
         ->setEnabled(columnId >= 0 && !grouped);
-    menu->addAction(QStringLiteral("Remove from grouping"), this, [this, columnId] { ungroup(columnId); })->setEnabled(grouped);
+    menu->addAction(QCoreApplication::translate("grid", "Remove from grouping"), this, [this, columnId] { ungroup(columnId); })->setEnabled(grouped);
     menu->addSeparator();
-    menu->addAction(QStringLiteral("Expand all"), this, [this] { expandAll(); })->setEnabled(!grouping.empty());
-    menu->addAction(QStringLiteral("Collapse all"), this, [this] { collapseAll(); })->setEnabled(!grouping.empty());
+    menu->addAction(QCoreApplication::translate("grid", "Expand all"), this, [this] { expandAll(); })->setEnabled(!grouping.empty());
+    menu->addAction(QCoreApplication::translate("grid", "Collapse all"), this, [this] { collapseAll(); })->setEnabled(!grouping.empty());
     menu->addSeparator();
-    menu->addAction(QStringLiteral("Clear sorting"), this, [this] { clearSorting(); })->setEnabled(!state_.sortKeys().empty());
-    menu->addAction(QStringLiteral("Clear filter"), this, [this] { clearFilter(); })->setEnabled(state_.hasFilter());
+    menu->addAction(QCoreApplication::translate("grid", "Clear sorting"), this, [this] { clearSorting(); })->setEnabled(!state_.sortKeys().empty());
+    menu->addAction(QCoreApplication::translate("grid", "Clear filter"), this, [this] { clearFilter(); })->setEnabled(state_.hasFilter());
     menu->addSeparator();
-    QAction* footer = menu->addAction(QStringLiteral("Footer"));
+    QAction* footer = menu->addAction(QCoreApplication::translate("grid", "Footer"));
     footer->setCheckable(true);
     footer->setChecked(state_.footerVisible());
     connect(footer, &QAction::toggled, this, [this](bool on) { setFooterVisible(on); });

@@ -1,5 +1,7 @@
 #include "NavigatorBar.h"
 
+#include <QCoreApplication>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -41,10 +43,10 @@ QToolButton* makeButton(QWidget* parent, const QString& name, const QString& tip
 
 NavigatorBar::NavigatorBar(QWidget* parent)
     : QWidget(parent),
-      first_(makeButton(this, QStringLiteral("navFirst"), QStringLiteral("First"), false, true)),
-      prior_(makeButton(this, QStringLiteral("navPrior"), QStringLiteral("Prior"), false, false)),
-      next_(makeButton(this, QStringLiteral("navNext"), QStringLiteral("Next"), true, false)),
-      last_(makeButton(this, QStringLiteral("navLast"), QStringLiteral("Last"), true, true)),
+      first_(makeButton(this, QStringLiteral("navFirst"), QCoreApplication::translate("grid", "First"), false, true)),
+      prior_(makeButton(this, QStringLiteral("navPrior"), QCoreApplication::translate("grid", "Prior"), false, false)),
+      next_(makeButton(this, QStringLiteral("navNext"), QCoreApplication::translate("grid", "Next"), true, false)),
+      last_(makeButton(this, QStringLiteral("navLast"), QCoreApplication::translate("grid", "Last"), true, true)),
       info_(new QLabel(this)),
       note_(new QLabel(this))
 {
@@ -79,7 +81,7 @@ void NavigatorBar::setPosition(int row, int count)
     row_ = row;
     count_ = count;
     if (!progress_)
-        info_->setText(QStringLiteral("Record %1 of %2").arg(row < 0 ? 0 : row + 1).arg(count));
+        info_->setText(QCoreApplication::translate("grid", "Record %1 of %2").arg(row < 0 ? 0 : row + 1).arg(count));
     first_->setEnabled(row > 0);
     prior_->setEnabled(row > 0);
     next_->setEnabled(row >= 0 && row + 1 < count);

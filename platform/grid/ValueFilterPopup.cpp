@@ -1,5 +1,7 @@
 #include "ValueFilterPopup.h"
 
+#include <QCoreApplication>
+
 #include "SearchFold.h"
 #include "ValueFilterModel.h"
 
@@ -43,14 +45,14 @@ ValueFilterPopup::ValueFilterPopup(QStringList choices, const ValueFilter* curre
       shown_(new SearchedValues(this)),
       search_(new QLineEdit(this)),
       list_(new QListView(this)),
-      clear_(new QPushButton(QStringLiteral("Clear"), this))
+      clear_(new QPushButton(QCoreApplication::translate("grid", "Clear"), this))
 {
     setObjectName(QStringLiteral("valueFilterPopup"));
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setAttribute(Qt::WA_DeleteOnClose);
     shown_->setSourceModel(model_);
     search_->setObjectName(QStringLiteral("valueFilterSearch"));
-    search_->setPlaceholderText(tr("Search"));
+    search_->setPlaceholderText(QCoreApplication::translate("grid", "Search"));
     search_->setClearButtonEnabled(true);
     search_->installEventFilter(this);
     list_->setModel(shown_);
