@@ -21,13 +21,18 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 
 #include <stdexcept>
+
+#include <algorithm>
 
 namespace {
 
@@ -58,6 +63,34 @@ std::vector<grid::ColumnDef> sheetColumns()
         {"data_sf", QStringLiteral("data_sf"), 0},
         {"emitent", QStringLiteral("user"), 100},
     };
+}
+
+// Three dots, the ellipsis button's face: narrow, so that the account code
+// keeps most of the edit's 74 pixels.
+QIcon ellipsisIcon()
+{
+    QPixmap pm(12, 12);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(40, 40, 40));
+    for (int x : {1, 5, 9})
+        p.drawRect(x, 8, 2, 2);
+    return QIcon(pm);
+}
+
+// A caption that would touch its button's edges, in a face wider than the
+// design's, is drawn in a slightly narrower cut of the same face; the button
+// keeps its designed size.
+void keepCaptionInside(QPushButton* button)
+{
+    const int room = button->width() - 12;
+    QFont f = button->font();
+    const int needed = QFontMetrics(f).horizontalAdvance(button->text());
+    if (needed <= room || needed <= 0)
+        return;
+    f.setStretch(std::max(80, 100 * room / needed));
+    button->setFont(f);
 }
 
 // The grid is disabled and does not repaint while the export reads it, and
@@ -167,8 +200,7 @@ TfFisaContA_Morv::TfFisaContA_Morv(TdmCon& dm, std::function<TfrmConts_select&()
     grid::addFindAndCopy(*g);
 
     // The account edit's ellipsis button.
-    QAction* ellipsis = ui->cxButtonEdit1->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                                     QLineEdit::TrailingPosition);
+    QAction* ellipsis = ui->cxButtonEdit1->addAction(ellipsisIcon(), QLineEdit::TrailingPosition);
     ellipsis->setText(QStringLiteral("..."));
     ellipsis->setToolTip(tr("Choose an account"));
 
@@ -189,6 +221,8 @@ TfFisaContA_Morv::TfFisaContA_Morv(TdmCon& dm, std::function<TfrmConts_select&()
     // measure their distances from its edges at that size.
     layout()->activate();
     ui::fitLabelsToText(ui->ClientArea);
+    for (QPushButton* b : {ui->cxButton1, ui->cxButton2, ui->btnCauta, ui->ButtonExportExcel})
+        keepCaptionInside(b);
     ui::applyAnchors(ui->ClientArea);
     ui::runGuarded([this] { FormCreate(); });
 }

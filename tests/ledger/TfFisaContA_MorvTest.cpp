@@ -182,6 +182,26 @@ private slots:
         releaseSheet();
     }
 
+    // Captions keep a margin inside their buttons at the designed sizes, in
+    // the face that the program puts in place of the design's (start-up
+    // substitutes Liberation Sans for Segoe UI and Tahoma).
+    void captionsStayInsideTheirButtons()
+    {
+        const QStringList before = QFont::substitutes(QStringLiteral("Segoe UI"));
+        QFont::insertSubstitution(QStringLiteral("Segoe UI"), QStringLiteral("Liberation Sans"));
+        QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"));
+        releaseSheet();
+        makeSheet();
+        for (const char* name : {"cxButton1", "cxButton2", "btnCauta", "ButtonExportExcel"}) {
+            const auto* b = sheet->findChild<QPushButton*>(QString::fromLatin1(name));
+            QVERIFY2(QFontMetrics(b->font()).horizontalAdvance(b->text()) + 12 <= b->width(), name);
+        }
+        QCOMPARE(sheet->ButtonExportExcel()->size(), QSize(75, 25));
+        QFont::removeSubstitutions(QStringLiteral("Segoe UI"));
+        QFont::removeSubstitutions(QStringLiteral("Tahoma"));
+        QFont::insertSubstitutions(QStringLiteral("Segoe UI"), before);
+    }
+
     void layoutAndStartingState()
     {
         QCOMPARE(sheet->windowTitle(), QStringLiteral("fFisaContA_Morv"));
