@@ -4,6 +4,7 @@
 #include "app/TfMenuMorv.h"
 #include "app/ApplicationName.h"
 #include "ui/ErrorDisplay.h"
+#include "ui/Translations.h"
 
 #include <QApplication>
 #include <QFont>
@@ -34,6 +35,7 @@ void configureApplication(QApplication& application)
         QFont::insertSubstitutions(QString::fromLatin1(family),
                                    {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")});
     ui::ErrorDisplay::setCaption(applicationName());
+    ui::installTranslations(QLocale::system());
 }
 
 int runStartup(const InstanceFactories& factories)

@@ -7,9 +7,11 @@
 #include "ui/Guarded.h"
 #include "ui/WaitScope.h"
 #include "db/Connection.h"
+#include "grid/GridTable.h"
 #include "grid/GridView.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -50,6 +52,7 @@ AccountPicker::AccountPicker(db::Connection* conUlv, Config config, QWidget* par
     cxButton1_->setAutoDefault(false);
     cxButton1_->setDefault(false);
     connect(cxButton1_, &QPushButton::clicked, this, &QDialog::accept);
+    cxGrid1_->table()->viewport()->installEventFilter(this);
 
     ui::applyAnchors(this);
 }
@@ -78,6 +81,23 @@ void AccountPicker::showEvent(QShowEvent* event)
         // box follows once it is on screen.
         QTimer::singleShot(0, this, [error = std::current_exception()] { ui::ErrorDisplay::show(error); });
     }
+}
+
+// A double click on an account chooses it, as "OK" would; on a group row it
+// only opens or closes the group, and below the rows it does nothing.
+bool AccountPicker::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == cxGrid1_->table()->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QModelIndex index = cxGrid1_->table()->indexAt(mouse->position().toPoint());
+        if (mouse->button() == Qt::LeftButton && index.isValid()
+            && cxGrid1_->viewState().datasetRow(index.row()) >= 0) {
+            cxGrid1_->setFocusedRow(index.row());
+            cxButton1_->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void AccountPicker::keyPressEvent(QKeyEvent* event)

@@ -1,5 +1,6 @@
 #include "GridWorkbookExport.h"
 
+#include "grid/GroupText.h"
 #include "grid/ViewState.h"
 #include "xlsx/Workbook.h"
 
@@ -63,8 +64,7 @@ public:
 
     void groupRow(const grid::GroupRow& group) override
     {
-        const QString text = view_.column(group.column).caption + QStringLiteral(" : ") + view_.text(group.value)
-            + QStringLiteral(" (") + QString::number(group.count) + QLatin1Char(')');
+        const QString text = grid::groupRowText(view_, group);
         if (summaries_.empty()) {
             writer_.addGroupRow(group.level, text.toStdString());
         } else {
@@ -143,7 +143,7 @@ private:
 } // namespace
 
 void exportGridToWorkbook(const grid::ViewState& view, const QString& path, bool ownerOnly,
-                          const std::function<void(int)>& onRows)
+                          const std::function<void(int)>& onRows, const xlsx::DocumentProperties& properties)
 {
     const std::filesystem::path target(path.toStdString());
     xlsx::WorkbookWriter writer(target, QFileInfo(path).completeBaseName().toStdString(),
@@ -154,6 +154,7 @@ void exportGridToWorkbook(const grid::ViewState& view, const QString& path, bool
         columns.push_back({view.column(id).caption.toStdString(), view.columnWidth(id)});
     }
     writer.setColumns(std::move(columns));
+    writer.setProperties(properties);
     writer.setDeepestOutlineLevel(static_cast<int>(view.groupColumns().size()));
     WorkbookVisitor visitor(view, writer, onRows);
     view.visitAllExpanded(visitor);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "xlsx/CorePropertiesXml.h"
+
 #include <QString>
 
 #include <functional>
@@ -20,12 +22,14 @@ namespace ledger {
 // after the file. Throws with the
 // full path and the system's reason when the file cannot be written; an
 // existing file is then left as it was. `ownerOnly` makes the file readable
-// and writable by its owner alone.
+// and writable by its owner alone; `properties` go into the workbook's
+// document properties.
 //
 // onRows, when given, hears the number of rows written so far every few
 // hundred rows; what it throws ends the export the same way, with nothing
 // written and an existing file untouched.
 void exportGridToWorkbook(const grid::ViewState& view, const QString& path, bool ownerOnly = false,
-                          const std::function<void(int rowsWritten)>& onRows = {});
+                          const std::function<void(int rowsWritten)>& onRows = {},
+                          const xlsx::DocumentProperties& properties = {});
 
 } // namespace ledger

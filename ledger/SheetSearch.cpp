@@ -30,6 +30,11 @@ void SheetSearch::run(const QString& account, const std::optional<QDate>& start,
         throw std::runtime_error("Alegeti Perioada Dorita!");
     if (!end)
         throw std::runtime_error("Alegeti Perioada Dorita!");
+    // A start month after the end month asks for no period at all: the ledger
+    // would give only opening balances for it, and the period row would keep
+    // a period that no later search can make sense of.
+    if (firstDayOfMonth(*start) > lastDayOfMonth(*end))
+        throw std::runtime_error("Perioada incorecta!");
     try {
         writePeriod(*start, *end);
         ledger_.run(account.toStdString());

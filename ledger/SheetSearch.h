@@ -21,7 +21,9 @@ public:
     SheetSearch(db::Query& dsDataList, FisaContAnaliticQuery& ledger);
 
     // Throws "Alegeti Conts!" for an empty account text (blanks are not
-    // empty) and "Alegeti Perioada Dorita!" for a missing date. A failure to
+    // empty), "Alegeti Perioada Dorita!" for a missing date and "Perioada
+    // incorecta!" for a start month after the end month, all before anything
+    // is read or written. A failure to
     // write the period leaves the ledger rows as they were; a failure of the
     // ledger statement leaves it closed. A search the operator stops (while
     // it waits for the server) throws "Cautarea a fost oprita." and leaves

@@ -14,20 +14,25 @@
 #include "ui/WaitScope.h"
 #include "desktop/DesktopServices.h"
 #include "desktop/SaveFileDialog.h"
-
+#include "grid/FindAndCopy.h"
 #include "grid/GridView.h"
 #include "grid/NavigatorBar.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 
 #include <stdexcept>
+
+#include <algorithm>
 
 namespace {
 
@@ -58,6 +63,34 @@ std::vector<grid::ColumnDef> sheetColumns()
         {"data_sf", QStringLiteral("data_sf"), 0},
         {"emitent", QStringLiteral("user"), 100},
     };
+}
+
+// Three dots, the ellipsis button's face: narrow, so that the account code
+// keeps most of the edit's 74 pixels.
+QIcon ellipsisIcon()
+{
+    QPixmap pm(12, 12);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(40, 40, 40));
+    for (int x : {1, 5, 9})
+        p.drawRect(x, 8, 2, 2);
+    return QIcon(pm);
+}
+
+// A caption that would touch its button's edges, in a face wider than the
+// design's, is drawn in a slightly narrower cut of the same face; the button
+// keeps its designed size.
+void keepCaptionInside(QPushButton* button)
+{
+    const int room = button->width() - 12;
+    QFont f = button->font();
+    const int needed = QFontMetrics(f).horizontalAdvance(button->text());
+    if (needed <= room || needed <= 0)
+        return;
+    f.setStretch(std::max(80, 100 * room / needed));
+    button->setFont(f);
 }
 
 // The grid is disabled and does not repaint while the export reads it, and
@@ -164,10 +197,10 @@ TfFisaContA_Morv::TfFisaContA_Morv(TdmCon& dm, std::function<TfrmConts_select&()
     g->setNavigatorVisible(true);
     g->setFilterRowVisible(false);
     g->setIndicatorVisible(false);
+    grid::addFindAndCopy(*g);
 
     // The account edit's ellipsis button.
-    QAction* ellipsis = ui->cxButtonEdit1->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                                     QLineEdit::TrailingPosition);
+    QAction* ellipsis = ui->cxButtonEdit1->addAction(ellipsisIcon(), QLineEdit::TrailingPosition);
     ellipsis->setText(QStringLiteral("..."));
     ellipsis->setToolTip(tr("Choose an account"));
 
@@ -182,16 +215,46 @@ TfFisaContA_Morv::TfFisaContA_Morv(TdmCon& dm, std::function<TfrmConts_select&()
     connect(ui->btnCauta, &QPushButton::clicked, this, guarded(this, &TfFisaContA_Morv::btnCautaClick));
     connect(ui->ButtonExportExcel, &QPushButton::clicked, this, guarded(this, &TfFisaContA_Morv::ButtonExportExcelClick));
     ui->LabelPathSave->installEventFilter(this);
+    watchShownResult();
 
     // The client area takes the window's designed size first; the anchors
     // measure their distances from its edges at that size.
     layout()->activate();
     ui::fitLabelsToText(ui->ClientArea);
+    for (QPushButton* b : {ui->cxButton1, ui->cxButton2, ui->btnCauta, ui->ButtonExportExcel})
+        keepCaptionInside(b);
     ui::applyAnchors(ui->ClientArea);
     ui::runGuarded([this] { FormCreate(); });
 }
 
-TfFisaContA_Morv::~TfFisaContA_Morv() = default;
+TfFisaContA_Morv::~TfFisaContA_Morv() { dsFisaContAnalitic.unsubscribe(ledgerListener_); }
+
+// The rows in the grid answer the last search that read them; whenever the
+// edits ask for something else the navigator says what the rows are for.
+void TfFisaContA_Morv::watchShownResult()
+{
+    ledgerListener_ = dsFisaContAnalitic.subscribe([this](db::Dataset::Event event, int) {
+        if (event == db::Dataset::Event::Opened)
+            shownResult_.rowsRead();
+        else if (event == db::Dataset::Event::Closed)
+            shownResult_.rowsDropped();
+        else
+            return;
+        showStaleNote();
+    });
+    connect(ui->cxButtonEdit1, &QLineEdit::textChanged, this, &TfFisaContA_Morv::showStaleNote);
+    connect(ui->cxDateEdit1, &ledger::DateEdit::editValueChanged, this, &TfFisaContA_Morv::showStaleNote);
+    connect(ui->cxDateEdit2, &ledger::DateEdit::editValueChanged, this, &TfFisaContA_Morv::showStaleNote);
+}
+
+void TfFisaContA_Morv::showStaleNote()
+{
+    ui->cxGrid1->navigator()->setNote(shownResult_.staleNote(
+        ui->cxButtonEdit1->text(), ui->cxDateEdit1->date(), ui->cxDateEdit2->date(),
+        [this](const QDate& d) { return dateText(d); }));
+}
+
+QString TfFisaContA_Morv::dateText(const QDate& date) const { return desktop_.shortDateText(date); }
 
 ledger::DateEdit* TfFisaContA_Morv::cxDateEdit1() const { return ui->cxDateEdit1; }
 ledger::DateEdit* TfFisaContA_Morv::cxDateEdit2() const { return ui->cxDateEdit2; }
@@ -263,6 +326,8 @@ void TfFisaContA_Morv::btnCautaClick()
     // The period row and the ledger both go through the company connection.
     ui::WaitScope waiting([this] { dm_.conUlv.stop(); }, ui->btnStop);
     ReadProgress progress(ui->cxGrid1->navigator(), dsFisaContAnalitic);
+    if (ui->cxDateEdit1->date() && ui->cxDateEdit2->date())
+        shownResult_.searchStarted(ui->cxButtonEdit1->text(), *ui->cxDateEdit1->date(), *ui->cxDateEdit2->date());
     ledger::SheetSearch(dm_.dsDataList, ledgerQuery)
         .run(ui->cxButtonEdit1->text(), ui->cxDateEdit1->date(), ui->cxDateEdit2->date());
 }
@@ -283,7 +348,8 @@ void TfFisaContA_Morv::ButtonExportExcelClick()
         // Every local user can read the all-users folder; a workbook of the
         // company's books put there is for its owner only.
         ledger::exportGridToWorkbook(ui->cxGrid1->viewState(), written, ledger::inAllUsersFolder(desktop_, written),
-                                     [&progress](int rows) { progress.rowsWritten(rows); });
+                                     [&progress](int rows) { progress.rowsWritten(rows); },
+                                     shownResult_.workbookProperties(dm_.glNumeFirma, [this](const QDate& d) { return dateText(d); }));
     }
     desktop_.shellOpen(written);
     showLastExport(written);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FisaContAnaliticQuery.h"
+#include "ShownResult.h"
 
 #include <QWidget>
 
@@ -73,10 +74,15 @@ protected:
 
 private:
     void showLastExport(const QString& path);
+    void watchShownResult();
+    void showStaleNote();
+    QString dateText(const QDate& date) const;
 
     std::unique_ptr<Ui::TfFisaContA_Morv> ui;
     TdmCon& dm_;
     desktop::DesktopServices& desktop_;
     desktop::SaveFileDialog& saveDialog_;
     std::function<TfrmConts_select&()> frmConts_select_;
+    ledger::ShownResult shownResult_;
+    int ledgerListener_ = 0;
 };

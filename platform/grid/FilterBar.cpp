@@ -1,5 +1,7 @@
 #include "FilterBar.h"
 
+#include <QCoreApplication>
+
 #include "RowLook.h"
 
 #include <QHBoxLayout>
@@ -15,7 +17,7 @@ FilterBar::FilterBar(const std::optional<TableViewStyleSheet>& sheet, QWidget* p
     layout->setContentsMargins(2, 1, 4, 1);
     clear_->setObjectName(QStringLiteral("clearFilterButton"));
     clear_->setText(QStringLiteral("\u2715"));
-    clear_->setToolTip(QStringLiteral("Clear filter"));
+    clear_->setToolTip(QCoreApplication::translate("grid", "Clear filter"));
     clear_->setAutoRaise(true);
     text_->setObjectName(QStringLiteral("filterText"));
     text_->setTextFormat(Qt::PlainText);

@@ -1,5 +1,7 @@
 #include "GridModel.h"
 
+#include "GroupText.h"
+
 namespace grid {
 
 namespace {
@@ -96,8 +98,8 @@ bool GridModel::setExpanded(int row, bool expanded)
 QString GridModel::groupText(int row) const
 {
     const GroupRow g = state_.groupRow(row);
-    const QString value = isBlank(g.value) ? QStringLiteral("(Blanks)") : state_.text(g.value);
-    QString text = QStringLiteral("%1: %2 (%3)").arg(state_.column(g.column).caption, value).arg(g.count);
+    QString text = groupRowText(state_, g);
+    // The workbook writes the summaries in cells of their own beside the text.
     const QString summaries = state_.groupSummaryText(g.index);
     if (!summaries.isEmpty())
         text += QStringLiteral("   ") + summaries;

@@ -1,5 +1,7 @@
 #include "GridView.h"
 
+#include <QCoreApplication>
+
 #include "FilterBar.h"
 #include "GridDelegate.h"
 #include "GridFooter.h"
@@ -8,6 +10,7 @@
 #include "GridModel.h"
 #include "GridTable.h"
 #include "GroupByBox.h"
+#include "KeptScroll.h"
 #include "NavigatorBar.h"
 #include "ValueFilterPopup.h"
 
@@ -257,6 +260,7 @@ void GridView::sortClick(int visibleIndex, Qt::KeyboardModifiers modifiers)
     const int id = state_.visibleColumn(visibleIndex);
     const std::optional<SortOrder> current = state_.sortOrder(id);
     const SortOrder next = current == SortOrder::Ascending ? SortOrder::Descending : SortOrder::Ascending;
+    KeptScroll place(table_);
     if (modifiers & Qt::ControlModifier)
         apply([&](ViewState& s) { s.removeSortKey(id); });
     else if (modifiers & Qt::ShiftModifier)
@@ -267,6 +271,7 @@ void GridView::sortClick(int visibleIndex, Qt::KeyboardModifiers modifiers)
 
 void GridView::clearSorting()
 {
+    KeptScroll place(table_);
     apply([](ViewState& s) { s.clearSorting(); });
 }
 
@@ -288,6 +293,8 @@ void GridView::clearFilter()
 void GridView::groupBy(int columnId, int level)
 {
     apply([&](ViewState& s) { s.groupBy(columnId, level); });
+    // The group captions start at the left edge: show them.
+    table_->horizontalScrollBar()->setValue(0);
 }
 
 void GridView::ungroup(int columnId)
@@ -356,6 +363,7 @@ void GridView::toggleGroupOrder(int level)
     const int id = state_.groupColumns()[static_cast<std::size_t>(level)];
     const SortOrder next =
         state_.sortOrder(id).value_or(SortOrder::Ascending) == SortOrder::Ascending ? SortOrder::Descending : SortOrder::Ascending;
+    KeptScroll place(table_);
     apply([&](ViewState& s) { s.addSortKey(id, next); });
 }
 
@@ -366,17 +374,17 @@ QMenu* GridView::createColumnMenu(int columnId, QWidget* parent)
     auto* menu = new QMenu(parent);
     const std::vector<int>& grouping = state_.groupColumns();
     const bool grouped = columnId >= 0 && std::find(grouping.begin(), grouping.end(), columnId) != grouping.end();
-    menu->addAction(QStringLiteral("Group by this column"), this, [this, columnId] { groupBy(columnId); })
+    menu->addAction(QCoreApplication::translate("grid", "Group by this column"), this, [this, columnId] { groupBy(columnId); })
         ->setEnabled(columnId >= 0 && !grouped);
-    menu->addAction(QStringLiteral("Remove from grouping"), this, [this, columnId] { ungroup(columnId); })->setEnabled(grouped);
+    menu->addAction(QCoreApplication::translate("grid", "Remove from grouping"), this, [this, columnId] { ungroup(columnId); })->setEnabled(grouped);
     menu->addSeparator();
-    menu->addAction(QStringLiteral("Expand all"), this, [this] { expandAll(); })->setEnabled(!grouping.empty());
-    menu->addAction(QStringLiteral("Collapse all"), this, [this] { collapseAll(); })->setEnabled(!grouping.empty());
+    menu->addAction(QCoreApplication::translate("grid", "Expand all"), this, [this] { expandAll(); })->setEnabled(!grouping.empty());
+    menu->addAction(QCoreApplication::translate("grid", "Collapse all"), this, [this] { collapseAll(); })->setEnabled(!grouping.empty());
     menu->addSeparator();
-    menu->addAction(QStringLiteral("Clear sorting"), this, [this] { clearSorting(); })->setEnabled(!state_.sortKeys().empty());
-    menu->addAction(QStringLiteral("Clear filter"), this, [this] { clearFilter(); })->setEnabled(state_.hasFilter());
+    menu->addAction(QCoreApplication::translate("grid", "Clear sorting"), this, [this] { clearSorting(); })->setEnabled(!state_.sortKeys().empty());
+    menu->addAction(QCoreApplication::translate("grid", "Clear filter"), this, [this] { clearFilter(); })->setEnabled(state_.hasFilter());
     menu->addSeparator();
-    QAction* footer = menu->addAction(QStringLiteral("Footer"));
+    QAction* footer = menu->addAction(QCoreApplication::translate("grid", "Footer"));
     footer->setCheckable(true);
     footer->setChecked(state_.footerVisible());
     connect(footer, &QAction::toggled, this, [this](bool on) { setFooterVisible(on); });

@@ -1,5 +1,7 @@
 #include "GroupByBox.h"
 
+#include <QCoreApplication>
+
 #include "ColumnDrag.h"
 #include "RowLook.h"
 #include "ViewState.h"
@@ -21,7 +23,7 @@ constexpr int arrowSpace = 12;
 
 } // namespace
 
-QString GroupByBox::hintText() { return QStringLiteral("Drag a column header here to group by that column"); }
+QString GroupByBox::hintText() { return QCoreApplication::translate("grid", "Drag a column header here to group by that column"); }
 
 GroupByBox::GroupByBox(const ViewState& state, const std::optional<TableViewStyleSheet>& sheet, const void* grid,
                        QWidget* parent)

@@ -1,5 +1,7 @@
 #include "NavigatorBar.h"
 
+#include <QCoreApplication>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -41,13 +43,22 @@ QToolButton* makeButton(QWidget* parent, const QString& name, const QString& tip
 
 NavigatorBar::NavigatorBar(QWidget* parent)
     : QWidget(parent),
-      first_(makeButton(this, QStringLiteral("navFirst"), QStringLiteral("First"), false, true)),
-      prior_(makeButton(this, QStringLiteral("navPrior"), QStringLiteral("Prior"), false, false)),
-      next_(makeButton(this, QStringLiteral("navNext"), QStringLiteral("Next"), true, false)),
-      last_(makeButton(this, QStringLiteral("navLast"), QStringLiteral("Last"), true, true)),
-      info_(new QLabel(this))
+      first_(makeButton(this, QStringLiteral("navFirst"), QCoreApplication::translate("grid", "First"), false, true)),
+      prior_(makeButton(this, QStringLiteral("navPrior"), QCoreApplication::translate("grid", "Prior"), false, false)),
+      next_(makeButton(this, QStringLiteral("navNext"), QCoreApplication::translate("grid", "Next"), true, false)),
+      last_(makeButton(this, QStringLiteral("navLast"), QCoreApplication::translate("grid", "Last"), true, true)),
+      info_(new QLabel(this)),
+      note_(new QLabel(this))
 {
     info_->setObjectName(QStringLiteral("navInfo"));
+    note_->setObjectName(QStringLiteral("navNote"));
+    QFont bold = note_->font();
+    bold.setBold(true);
+    note_->setFont(bold);
+    QPalette warning = note_->palette();
+    warning.setColor(QPalette::WindowText, QColor(170, 0, 0));
+    note_->setPalette(warning);
+    note_->hide();
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 1, 2, 1);
     layout->setSpacing(0);
@@ -55,6 +66,8 @@ NavigatorBar::NavigatorBar(QWidget* parent)
         layout->addWidget(b);
     layout->addSpacing(8);
     layout->addWidget(info_);
+    layout->addSpacing(16);
+    layout->addWidget(note_);
     layout->addStretch(1);
     connect(first_, &QToolButton::clicked, this, &NavigatorBar::firstClicked);
     connect(prior_, &QToolButton::clicked, this, &NavigatorBar::priorClicked);
@@ -68,7 +81,7 @@ void NavigatorBar::setPosition(int row, int count)
     row_ = row;
     count_ = count;
     if (!progress_)
-        info_->setText(QStringLiteral("Record %1 of %2").arg(row < 0 ? 0 : row + 1).arg(count));
+        info_->setText(QCoreApplication::translate("grid", "Record %1 of %2").arg(row < 0 ? 0 : row + 1).arg(count));
     first_->setEnabled(row > 0);
     prior_->setEnabled(row > 0);
     next_->setEnabled(row >= 0 && row + 1 < count);
@@ -88,5 +101,13 @@ void NavigatorBar::clearProgress()
 }
 
 QString NavigatorBar::infoText() const { return info_->text(); }
+
+void NavigatorBar::setNote(const QString& note)
+{
+    note_->setText(note);
+    note_->setVisible(!note.isEmpty());
+}
+
+QString NavigatorBar::noteText() const { return note_->text(); }
 
 } // namespace grid

@@ -21,6 +21,10 @@ public:
     void showProgress(const QString& text);
     void clearProgress();
     QString infoText() const;
+    // A remark shown after the position, e.g. that the rows answer an earlier
+    // question than the window now asks; empty hides it.
+    void setNote(const QString& note);
+    QString noteText() const;
     QToolButton* firstButton() const { return first_; }
     QToolButton* priorButton() const { return prior_; }
     QToolButton* nextButton() const { return next_; }
@@ -38,6 +42,7 @@ private:
     QToolButton* next_;
     QToolButton* last_;
     QLabel* info_;
+    QLabel* note_;
     int row_ = -1;
     int count_ = 0;
     bool progress_ = false;

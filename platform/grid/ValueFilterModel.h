@@ -2,6 +2,8 @@
 
 #include "ValueFilter.h"
 
+#include <QCoreApplication>
+
 #include <QAbstractListModel>
 #include <QStringList>
 
@@ -15,7 +17,7 @@ namespace grid {
 class ValueFilterModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    static QString blanksText() { return QStringLiteral("(Blanks)"); }
+    static QString blanksText() { return QCoreApplication::translate("grid", "(Blanks)"); }
 
     ValueFilterModel(QStringList choices, const ValueFilter* current, QObject* parent = nullptr);
 

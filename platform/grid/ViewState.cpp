@@ -1,5 +1,7 @@
 #include "ViewState.h"
 
+#include <QCoreApplication>
+
 #include "ColumnIndex.h"
 
 #include "db/Dataset.h"
@@ -245,20 +247,20 @@ QString ViewState::filterDescription() const
             std::sort(values.begin(), values.end(), collator);
             QString part = caption;
             if (values.isEmpty())
-                part += QStringLiteral(" is blank");
+                part += QCoreApplication::translate("grid", " is blank");
             else if (values.size() == 1)
-                part += QStringLiteral(" is ") + values.front();
+                part += QCoreApplication::translate("grid", " is %1").arg(values.front());
             else
-                part += QStringLiteral(" is one of ") + values.join(QStringLiteral(", "));
+                part += QCoreApplication::translate("grid", " is one of %1").arg(values.join(QStringLiteral(", ")));
             if (!values.isEmpty() && vf->blanks)
-                part += QStringLiteral(" or blank");
+                part += QCoreApplication::translate("grid", " or blank");
             parts.push_back(part);
         }
         const QString text = filterText(id);
         if (!text.isEmpty())
-            parts.push_back(caption + QStringLiteral(" contains \"") + text + QLatin1Char('"'));
+            parts.push_back(caption + QCoreApplication::translate("grid", " contains \"%1\"").arg(text));
     }
-    return parts.join(QStringLiteral(" and "));
+    return parts.join(QCoreApplication::translate("grid", " and "));
 }
 
 // ---- Grouping ----

@@ -43,6 +43,8 @@ struct WorkbookWriter::State {
     XmlSink sheetSink;
     SheetXmlWriter sheet;
     std::vector<Column> columns;
+    DocumentProperties properties;
+    std::chrono::system_clock::time_point created = std::chrono::system_clock::now();
     int deepestOutlineLevel = 0;
     bool sheetStarted = false;
 
@@ -70,7 +72,6 @@ WorkbookWriter::WorkbookWriter(const std::filesystem::path& path, std::string_vi
         package.addPart("[Content_Types].xml", contentTypesXml());
         package.addPart("_rels/.rels", packageRelationshipsXml());
         package.addPart("docProps/app.xml", appPropertiesXml());
-        package.addPart("docProps/core.xml", corePropertiesXml(std::chrono::system_clock::now()));
         package.addPart("xl/workbook.xml", workbookXml(sheetName_));
         package.addPart("xl/_rels/workbook.xml.rels", workbookRelationshipsXml());
         package.addPart("xl/styles.xml", stylesXml());
@@ -111,6 +112,13 @@ void WorkbookWriter::setColumns(std::vector<Column> columns)
     guarded([&] { state_->columns = std::move(columns); });
 }
 
+void WorkbookWriter::setProperties(DocumentProperties properties)
+{
+    if (state_ && state_->sheetStarted)
+        throw std::logic_error("Document properties are set before the first row");
+    guarded([&] { state_->properties = std::move(properties); });
+}
+
 void WorkbookWriter::setDeepestOutlineLevel(int level)
 {
     if (state_ && state_->sheetStarted)
@@ -125,6 +133,9 @@ void WorkbookWriter::startSheet()
     if (state_->sheetStarted)
         return;
     state_->sheetStarted = true;
+    // Written here, not with the other fixed parts, so that properties given
+    // after the writer was made are in it.
+    state_->package.addPart("docProps/core.xml", corePropertiesXml(state_->created, state_->properties));
     state_->package.beginPart(sheetPart);
     state_->sheet.begin(state_->columns, state_->deepestOutlineLevel);
 }

@@ -2,6 +2,7 @@
 
 #include "xlsx/Cell.h"
 #include "xlsx/Column.h"
+#include "xlsx/CorePropertiesXml.h"
 #include "xlsx/FileAccess.h"
 
 #include <filesystem>
@@ -42,6 +43,10 @@ public:
 
     // The header row and the column widths; before the first row.
     void setColumns(std::vector<Column> columns);
+
+    // The title, subject and keywords of the document properties; before
+    // the first row.
+    void setProperties(DocumentProperties properties);
 
     // The highest outline level of any row to come; before the first row.
     // Rows above it are refused. 0 (the default) when nothing is grouped.

@@ -37,6 +37,7 @@ struct Workbook {
     QString output;
     QString sheets;
     QString sums;
+    QString properties;
     std::vector<int> levels;
     std::vector<QStringList> rows;
 
@@ -59,6 +60,8 @@ Workbook readBack(const QString& path)
             book.sheets = line.mid(8);
         else if (line.startsWith(QLatin1String("sums: ")))
             book.sums = line.mid(6);
+        else if (line.startsWith(QLatin1String("properties: ")))
+            book.properties = line.mid(12);
         else if (line.startsWith(QLatin1String("row "))) {
             const qsizetype open = line.indexOf(QLatin1Char('['));
             book.levels.push_back(line.mid(open + 1, line.indexOf(QLatin1Char(']')) - open - 1).toInt());
@@ -401,6 +404,42 @@ private slots:
         QVERIFY(boxes.seen.empty()); // a missing file is the opened program's business
     }
 
+    // The document properties name the company and the account and period the
+    // rows were read for, even after the edits moved on; the sheet is as before.
+    void workbookPropertiesNameWhatTheRowsAreFor()
+    {
+        dm->glNumeFirma = QStringLiteral("Morv Demo SRL");
+        const QString before = inFolder(QStringLiteral("before.xlsx"));
+        exportTo(before);
+        const Workbook empty = readBack(before);
+        QVERIFY2(empty.exitCode == 0, qPrintable(empty.output));
+        QVERIFY2(empty.properties.startsWith(QStringLiteral(
+                     "title='Fisa De Cont Analitic - Morv Demo SRL' subject='Morv Demo SRL' keywords='Morv Demo SRL' created=")),
+                 qPrintable(empty.properties));
+
+        searchMarch411();
+        sheet->cxButtonEdit1()->setText(QStringLiteral("401"));
+        sheet->cxDateEdit2()->setDate(QDate(2025, 6, 1));
+        desktopServices->setShortDateFormat(QStringLiteral("dd.MM.yyyy"));
+        const QString path = inFolder(QStringLiteral("named.xlsx"));
+        const QDateTime started = QDateTime::currentDateTimeUtc().addSecs(-1);
+        exportTo(path);
+        const Workbook book = readBack(path);
+        QVERIFY2(book.exitCode == 0, qPrintable(book.output));
+        const QString expected = QStringLiteral(
+            "title='Fisa De Cont Analitic 411 - Morv Demo SRL' "
+            "subject='Morv Demo SRL, cont 411, perioada 01.03.2025 - 31.03.2025' "
+            "keywords='Morv Demo SRL; 411; 01.03.2025; 31.03.2025' created=");
+        QVERIFY2(book.properties.startsWith(expected), qPrintable(book.properties));
+        // openpyxl gives the creation time in UTC without a zone.
+        const QDateTime read = QDateTime::fromString(book.properties.mid(expected.size()), Qt::ISODate);
+        QVERIFY2(read.isValid(), qPrintable(book.properties));
+        const QDateTime created(read.date(), read.time(), Qt::UTC);
+        QVERIFY(created >= started);
+        QVERIFY(created <= QDateTime::currentDateTimeUtc());
+        QCOMPARE(book.rows.size(), std::size_t(9));
+    }
+
     void emptyGridWritesTheHeaderAlone()
     {
         const QString path = inFolder(QStringLiteral("empty.xlsx"));
@@ -460,8 +499,8 @@ private slots:
         QStringList expected, actual;
         for (int r = 0; r < view.rowCount(); ++r) {
             if (view.isGroupRow(r)) {
-                const grid::GroupRow group = view.groupRow(r);
-                expected << QStringLiteral("[%1] group %2 (%3)").arg(group.level).arg(view.text(group.value)).arg(group.count);
+                // The group's text as the grid paints it, bold in the first cell.
+                expected << QStringLiteral("[%1] group b'%2'").arg(view.groupRow(r).level).arg(g->model()->groupText(r));
             } else {
                 const ledgertest::Row row{&sheet->dsFisaContAnalitic, view.datasetRow(r)};
                 expected << QStringLiteral("[%1] %2 %3").arg(view.groupColumns().size())
@@ -470,10 +509,8 @@ private slots:
         }
         for (std::size_t r = 1; r < book.rows.size(); ++r) {
             const QStringList& cells = book.rows[r];
-            if (cells[0].startsWith(QLatin1String("b'conta : "))) {
-                // "conta : C001 (3)", written bold in its first cell.
-                const QString label = cells[0].mid(10, cells[0].size() - 11);
-                actual << QStringLiteral("[%1] group %2").arg(book.levels[r]).arg(label);
+            if (cells[0].startsWith(QLatin1String("b'conta: "))) {
+                actual << QStringLiteral("[%1] group %2").arg(book.levels[r]).arg(cells[0]);
             } else {
                 const int conta = book.column(QStringLiteral("conta"));
                 actual << QStringLiteral("[%1] %2 %3").arg(book.levels[r])

@@ -149,15 +149,15 @@ TEST_F(Export, GroupsAreWrittenExpandedWithOutlineLevels)
             rows.push_back(l.substr(l.find('[')));
     const std::vector<std::string> expected = {
         "[0]: b'partener' | b'valoare' | b'data_doc' | b'nr_crt'",
-        "[0]: b'conta : 401.01 (3)' | None | None | None",
+        "[0]: b'conta: 401.01 (3)' | None | None | None",
         "[1]: 'alfa' | 2 | date(2025-02-01) | 6",
         "[1]: 'Gamma' | 100 | date(2024-12-31) | 4",
         "[1]: 'Alfa' | 2 | date(2025-01-15) | 2",
-        "[0]: b'conta : 401.02 (3)' | None | None | None",
+        "[0]: b'conta: 401.02 (3)' | None | None | None",
         "[1]: 'Beta' | 9 | date(2025-01-15) | 7",
         "[1]: None | None | None | 3",
         "[1]: 'beta' | 10.5 | date(2025-03-02) | 1",
-        "[0]: b'conta : 401.03 (1)' | None | None | None",
+        "[0]: b'conta: 401.03 (1)' | None | None | None",
         "[1]: '' | -7.25 | date(2025-03-02) | 5",
     };
     EXPECT_EQ(rows, expected);
@@ -252,6 +252,21 @@ TEST_F(Export, WithoutShownSummariesTheWorkbookIsUnchanged)
     EXPECT_EQ(exportParts("Plain.xlsx"), plain) << "summaries while the footer is hidden";
     view.setFooterVisible(true);
     EXPECT_NE(exportParts("Plain.xlsx"), plain);
+}
+
+// A group of empty values is named as the grid names it, not by an empty text.
+TEST_F(Export, BlankGroupReadsAsInTheGrid)
+{
+    view.groupBy(1); // partener: a null and an empty text
+    std::vector<std::string> groups;
+    for (const auto& l : exportAndRead("Blanks.xlsx"))
+        if (l.rfind("row ", 0) == 0 && l.find(": b'partener") != std::string::npos)
+            groups.push_back(l.substr(l.find("b'")));
+    // The null and the empty text group apart, each named as a blank.
+    ASSERT_GE(groups.size(), std::size_t(3));
+    EXPECT_EQ(groups[0], "b'partener: (Blanks) (1)' | None | None | None");
+    EXPECT_EQ(groups[1], "b'partener: (Blanks) (1)' | None | None | None");
+    EXPECT_EQ(groups[2], "b'partener: alfa (1)' | None | None | None");
 }
 
 TEST_F(Export, EmptyGridWritesTheHeaderAlone)

@@ -10,6 +10,7 @@
 #include "desktop/SaveFileDialog.h"
 #include "grid/GridHeader.h"
 #include "grid/GridIndicator.h"
+#include "grid/GridModel.h"
 #include "grid/GridTable.h"
 #include "grid/GridView.h"
 #include "grid/NavigatorBar.h"
@@ -255,6 +256,29 @@ private slots:
         QCOMPARE(picker->result(), int(QDialog::Accepted));
         QVERIFY(!picker->isVisible());
         QCOMPARE(sheet->cxButtonEdit1()->text(), copied);
+    }
+
+    // A double click on an account's row chooses it, as "OK" would; on the
+    // empty space below the rows it chooses nothing.
+    void doubleClickChoosesTheRow()
+    {
+        sheet->cxButtonEdit1()->setText(QStringLiteral("999"));
+        bool openAfterMisses = false;
+        whileShown([&] {
+            grid::GridTable* table = picker->cxGrid1()->table();
+            const QPoint below(table->viewport()->width() / 2, table->viewport()->height() - 2);
+            QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, below);
+            openAfterMisses = picker->isVisible();
+            const int row = int(listed(*picker).indexOf(QStringLiteral("4111")));
+            const QRect cell = table->visualRect(picker->cxGrid1()->model()->index(row, 1));
+            QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+            if (picker->isVisible())
+                picker->close();
+        });
+        clickEllipsis();
+        QVERIFY(openAfterMisses);
+        QCOMPARE(picker->result(), int(QDialog::Accepted));
+        QCOMPARE(sheet->cxButtonEdit1()->text(), QStringLiteral("4111"));
     }
 
     void closeBoxCancelsAndKeepsTheEdit()

@@ -54,6 +54,12 @@ TEST_F(Search, InputChecksComeInOrderAndTouchNothing)
     EXPECT_EQ(message("", d, d), "Alegeti Conts!");
     EXPECT_EQ(message("411", std::nullopt, d), "Alegeti Perioada Dorita!");
     EXPECT_EQ(message("411", d, std::nullopt), "Alegeti Perioada Dorita!");
+    // The order of the checks: account, then missing dates, then their order.
+    EXPECT_EQ(message("", QDate(2025, 6, 1), QDate(2025, 2, 1)), "Alegeti Conts!");
+    EXPECT_EQ(message("411", QDate(2025, 6, 1), std::nullopt), "Alegeti Perioada Dorita!");
+    EXPECT_EQ(message("411", QDate(2025, 6, 1), QDate(2025, 2, 1)), "Perioada incorecta!");
+    EXPECT_EQ(message("411", QDate(2025, 3, 2), QDate(2025, 2, 28)), "Perioada incorecta!");
+    EXPECT_EQ(message("411", QDate(2026, 1, 1), QDate(2025, 12, 31)), "Perioada incorecta!");
     EXPECT_FALSE(dm.dsDataList.active());
     EXPECT_EQ(periodRows(), "");
     EXPECT_EQ(message("   ", d, d), "ok") << "blanks are an account text";
@@ -76,9 +82,13 @@ TEST_F(Search, FirstSearchInsertsThePeriodRowLaterOnesUpdateIt)
     EXPECT_EQ(periodRows(), "2025-01-01..2025-05-31..EUR") << "one row, its other columns kept";
     EXPECT_EQ(ledgerQuery.dsFisaContAnalitic.recordCount(), 3);
 
-    // A start month after the end month is written as it is.
-    EXPECT_EQ(message("411", QDate(2025, 6, 1), QDate(2025, 2, 1)), "ok");
-    EXPECT_EQ(periodRows(), "2025-06-01..2025-02-28..EUR");
+    // A reversed period is refused and leaves the row and the rows as they were;
+    // one month given by dates in either order within it is no reversal.
+    EXPECT_EQ(message("411", QDate(2025, 6, 1), QDate(2025, 2, 1)), "Perioada incorecta!");
+    EXPECT_EQ(periodRows(), "2025-01-01..2025-05-31..EUR");
+    EXPECT_EQ(ledgerQuery.dsFisaContAnalitic.recordCount(), 3);
+    EXPECT_EQ(message("411", QDate(2025, 5, 20), QDate(2025, 5, 3)), "ok");
+    EXPECT_EQ(periodRows(), "2025-05-01..2025-05-31..EUR");
 }
 
 TEST_F(Search, FailedPeriodWriteKeepsTheRowsAndFailedLedgerLeavesItClosed)

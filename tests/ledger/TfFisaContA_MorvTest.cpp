@@ -10,14 +10,19 @@
 #include "desktop/RecordingDesktopServices.h"
 #include "desktop/SaveFileDialog.h"
 #include "grid/GridFooter.h"
+#include "grid/FindAndCopy.h"
 #include "grid/GridIndicator.h"
+#include "grid/GridModel.h"
+#include "grid/GridTable.h"
 #include "grid/GridView.h"
 #include "grid/NavigatorBar.h"
 #include "ledger/DateEdit.h"
 #include "ledger/FisaContAnaliticQuery.h"
 #include "ledger/TfFisaContA_Morv.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -175,6 +180,26 @@ private slots:
     void cleanup()
     {
         releaseSheet();
+    }
+
+    // Captions keep a margin inside their buttons at the designed sizes, in
+    // the face that the program puts in place of the design's (start-up
+    // substitutes Liberation Sans for Segoe UI and Tahoma).
+    void captionsStayInsideTheirButtons()
+    {
+        const QStringList before = QFont::substitutes(QStringLiteral("Segoe UI"));
+        QFont::insertSubstitution(QStringLiteral("Segoe UI"), QStringLiteral("Liberation Sans"));
+        QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"));
+        releaseSheet();
+        makeSheet();
+        for (const char* name : {"cxButton1", "cxButton2", "btnCauta", "ButtonExportExcel"}) {
+            const auto* b = sheet->findChild<QPushButton*>(QString::fromLatin1(name));
+            QVERIFY2(QFontMetrics(b->font()).horizontalAdvance(b->text()) + 12 <= b->width(), name);
+        }
+        QCOMPARE(sheet->ButtonExportExcel()->size(), QSize(75, 25));
+        QFont::removeSubstitutions(QStringLiteral("Segoe UI"));
+        QFont::removeSubstitutions(QStringLiteral("Tahoma"));
+        QFont::insertSubstitutions(QStringLiteral("Segoe UI"), before);
     }
 
     void layoutAndStartingState()
@@ -407,6 +432,13 @@ private slots:
         QTest::newRow("no dates") << QStringLiteral("411") << QDate() << QDate() << QStringLiteral("Alegeti Perioada Dorita!");
         QTest::newRow("no start date") << QStringLiteral("411") << QDate() << e << QStringLiteral("Alegeti Perioada Dorita!");
         QTest::newRow("no end date") << QStringLiteral("411") << s << QDate() << QStringLiteral("Alegeti Perioada Dorita!");
+        QTest::newRow("no account, reversed") << QStringLiteral("") << QDate(2025, 6, 1) << e << QStringLiteral("Alegeti Conts!");
+        QTest::newRow("no end date, reversed start")
+            << QStringLiteral("411") << QDate(2025, 6, 1) << QDate() << QStringLiteral("Alegeti Perioada Dorita!");
+        QTest::newRow("start month after end month")
+            << QStringLiteral("411") << QDate(2025, 6, 1) << QDate(2025, 2, 28) << QStringLiteral("Perioada incorecta!");
+        QTest::newRow("across a year end")
+            << QStringLiteral("411") << QDate(2026, 1, 1) << QDate(2025, 12, 31) << QStringLiteral("Perioada incorecta!");
     }
 
     void searchChecksInOrder()
@@ -489,7 +521,8 @@ private slots:
         QCOMPARE(gridLines().size(), 6);
         QCOMPARE(gridLines(), ledgerLines("411"));
 
-        // Several months, and a start month after the end month, are written as they are.
+        // Several months are written as they are; a start month after the end
+        // month is refused before the period row is touched.
         sheet->cxDateEdit1()->setDate(QDate(2025, 1, 15));
         sheet->cxDateEdit2()->setDate(QDate(2025, 5, 3));
         QTest::mouseClick(sheet->btnCauta(), Qt::LeftButton);
@@ -498,13 +531,16 @@ private slots:
         sheet->cxDateEdit1()->setDate(QDate(2025, 6, 1));
         sheet->cxDateEdit2()->setDate(QDate(2025, 2, 1));
         QTest::mouseClick(sheet->btnCauta(), Qt::LeftButton);
-        QVERIFY(boxes.seen.empty());
-        QCOMPARE(periodRows(), QStringLiteral("2025-06-01..2025-02-28..EUR"));
+        QCOMPARE(boxes.seen.size(), std::size_t(1));
+        QCOMPARE(boxes.seen[0].text, QStringLiteral("Perioada incorecta!"));
+        QCOMPARE(periodRows(), QStringLiteral("2025-01-01..2025-05-31..EUR"));
+        QCOMPARE(periodWrites().count(QLatin1Char(';')), 2);
+        QCOMPARE(gridLines(), ledgerLines("411"));
         QCOMPARE(serverText("select count(*) from data_list"), QStringLiteral("1"));
 
         dm->dsDataList.unsubscribe(w1);
         sheet->dsFisaContAnalitic.unsubscribe(w2);
-        QCOMPARE(cursors.size(), std::size_t(8)); // per search, the period row and the ledger
+        QCOMPARE(cursors.size(), std::size_t(6)); // per search, the period row and the ledger
         for (const QString& c : cursors)
             QCOMPARE(c, QStringLiteral("busy"));
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
@@ -587,6 +623,140 @@ private slots:
         const grid::CellValue after = g->viewState().footerValue(debitLei);
         QVERIFY(std::holds_alternative<double>(after));
         QVERIFY(std::get<double>(after) == grid::roundToLedger(std::get<double>(before) + 0.3));
+    }
+
+    // After the edits change, the navigator says which account and period the
+    // rows are for, until a search reads rows for the edits again.
+    void staleRowsAreNamedUntilTheNextSearch()
+    {
+        ledgerRows();
+        testapp::BoxCatcher boxes;
+        grid::NavigatorBar* nav = sheet->cxGrid1()->navigator();
+        const QString stale = QStringLiteral("rezultat pentru 411, 01.03.2025 - 31.03.2025");
+        type(sheet->cxButtonEdit1(), "401");
+        QCOMPARE(nav->noteText(), QString()); // nothing read yet
+        searchMarch411();
+        QCOMPARE(nav->noteText(), QString());
+        QVERIFY(!nav->findChild<QLabel*>(QStringLiteral("navNote"))->isVisible());
+
+        // The account edited, then typed back as it was.
+        type(sheet->cxButtonEdit1(), "4111");
+        QCOMPARE(nav->noteText(), stale);
+        QVERIFY(nav->findChild<QLabel*>(QStringLiteral("navNote"))->isVisible());
+        QVERIFY(nav->infoText().startsWith(QStringLiteral("Record 1 of 5")));
+        type(sheet->cxButtonEdit1(), "411");
+        QCOMPARE(nav->noteText(), QString());
+
+        // A date moved within its month snaps back: the same period.
+        enterDate(sheet->cxDateEdit2(), "3/9/25");
+        QCOMPARE(nav->noteText(), QString());
+        sheet->cxButton2Click(); // the previous month of the fake's today
+        QCOMPARE(nav->noteText(), stale);
+        enterDate(sheet->cxDateEdit1(), QString());
+        QCOMPARE(nav->noteText(), stale);
+
+        // A refused search keeps the rows and says so; a search that reads them again clears it.
+        sheet->cxDateEdit1()->setDate(QDate(2025, 5, 1));
+        sheet->cxDateEdit2()->setDate(QDate(2025, 4, 30));
+        QTest::mouseClick(sheet->btnCauta(), Qt::LeftButton);
+        QCOMPARE(boxes.seen.size(), std::size_t(1));
+        QCOMPARE(nav->noteText(), stale);
+        sheet->cxDateEdit1()->setDate(QDate(2025, 3, 1));
+        sheet->cxDateEdit2()->setDate(QDate(2025, 4, 30));
+        QTest::mouseClick(sheet->btnCauta(), Qt::LeftButton);
+        QCOMPARE(nav->noteText(), QString());
+        sheet->cxDateEdit2()->setDate(QDate(2025, 3, 31));
+        QCOMPARE(nav->noteText(), QStringLiteral("rezultat pentru 411, 01.03.2025 - 30.04.2025"));
+
+        // A failed ledger empties the grid: no rows, nothing to name.
+        company->exec("alter table doc add column conts varchar(7);");
+        QTest::mouseClick(sheet->btnCauta(), Qt::LeftButton);
+        QCOMPARE(boxes.seen.size(), std::size_t(2));
+        type(sheet->cxButtonEdit1(), "401");
+        QCOMPARE(nav->noteText(), QString());
+    }
+
+    // Ctrl+C copies the selected rows with the captions; Ctrl+F finds rows by
+    // any shown cell, going round, case and accents aside.
+    void copyAndFindInTheGrid()
+    {
+        ledgerRows();
+        ledgertest::LedgerData(*company).doc("2025-03-07", "FACT", "3", "Ștefan Pop", "ana");
+        testapp::BoxCatcher boxes;
+        searchMarch411();
+        grid::GridView* g = sheet->cxGrid1();
+        grid::GridTable* table = g->table();
+        const QStringList lines = gridLines();
+        QCOMPARE(lines.size(), 5);
+
+        // Rows 1 and 3 selected by clicks, the second with Ctrl.
+        table->setFocus();
+        const auto cellCentre = [&](int row, int column) { return table->visualRect(g->model()->index(row, column)).center(); };
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cellCentre(1, 0));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier, cellCentre(3, 0));
+        QApplication::clipboard()->clear();
+        QTest::keySequence(table, QKeySequence::Copy);
+        const QStringList copied = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+        QCOMPARE(copied.size(), 4); // captions, two rows, the final line break
+        QCOMPARE(copied[0].split(QLatin1Char('\t')).size(), 22);
+        QVERIFY(copied[0].startsWith(QStringLiteral("conts\tconta\tdata_doc\t")));
+        QVERIFY(copied[0].endsWith(QStringLiteral("\tdata_sf\tuser")));
+        for (int i : {1, 3}) {
+            QStringList cells;
+            for (int c = 0; c < 22; ++c)
+                cells << g->model()->data(g->model()->index(i, c)).toString();
+            QCOMPARE(copied[i == 1 ? 1 : 2], cells.join(QLatin1Char('\t')));
+        }
+        QCOMPARE(copied[3], QString());
+
+        // Find: the rows of the partner, typed without accents and in capitals.
+        const auto rowsWith = [&](const QString& text) {
+            QList<int> rows;
+            for (int r = 0; r < 5; ++r)
+                for (int c = 0; c < 22; ++c)
+                    if (g->model()->data(g->model()->index(r, c)).toString().contains(text))
+                        rows << r;
+            return rows;
+        };
+        const QList<int> stefan = rowsWith(QStringLiteral("Ștefan"));
+        QCOMPARE(stefan.size(), 1);
+        g->setFocusedRow(stefan[0]);
+        table->setFocus();
+        QTest::keySequence(table, QKeySequence::Find);
+        auto* find = g->findChild<grid::FindBox*>();
+        QVERIFY(find && find->isVisible());
+        QVERIFY(find->edit()->hasFocus());
+        QTest::keyClicks(find->edit(), QStringLiteral("STEFAN"));
+        QTest::keyClick(find->edit(), Qt::Key_Return);
+        QCOMPARE(g->focusedRow(), stefan[0]); // round past the end to the only one
+        QCOMPARE(sheet->dsFisaContAnalitic.recNo(), g->viewState().datasetRow(stefan[0]));
+
+        const QList<int> c001 = rowsWith(QStringLiteral("C001"));
+        QVERIFY(c001.size() >= 2);
+        g->setFocusedRow(0);
+        find->edit()->clear();
+        QTest::keyClicks(find->edit(), QStringLiteral("c001"));
+        QList<int> found;
+        for (int i = 0; i <= c001.size(); ++i) {
+            QTest::keyClick(find->edit(), Qt::Key_Return);
+            found << g->focusedRow();
+        }
+        // From the focused row on, round past the end and back to the first after it.
+        QCOMPARE(c001[0], 0);
+        QList<int> expected;
+        for (int i = 0; i <= c001.size(); ++i)
+            expected << c001[(i + 1) % c001.size()];
+        QCOMPARE(found, expected);
+
+        find->edit()->clear();
+        QTest::keyClicks(find->edit(), QStringLiteral("nowhere"));
+        QTest::keyClick(find->edit(), Qt::Key_F3);
+        QCOMPARE(g->focusedRow(), expected.last()); // not found: the focus stays
+        QVERIFY(!find->status()->text().isEmpty());
+        QTest::keyClick(find->edit(), Qt::Key_Escape);
+        QVERIFY(!find->isVisible());
+        QVERIFY(table->hasFocus());
+        QVERIFY(boxes.seen.empty());
     }
 
     void closedAndShownAgainKeepsEverything()

@@ -260,6 +260,45 @@ private slots:
         QCOMPARE(ds->recNo(), 3);
     }
 
+    // Sorting and clearing a sort leave the view where it was, with the
+    // focused record off screen; grouping shows the captions at the left edge.
+    void sortingAndGroupingKeepTheUsersPlace()
+    {
+        for (int i = 0; i < 300; ++i)
+            ds->appendRow({std::string("402.") + std::to_string(i % 17), std::string("p") + std::to_string(i % 23),
+                           double(i % 41), db::Value{}, std::int64_t{100 + i}});
+        ds->refresh();
+        std::vector<grid::ColumnDef> wide = gridtest::ledgerColumns();
+        for (auto& c : wide)
+            c.width = 300;
+        view->setColumns(wide);
+        ds->setRecNo(2);
+        QScrollBar* h = view->table()->horizontalScrollBar();
+        QScrollBar* v = view->table()->verticalScrollBar();
+        QCoreApplication::processEvents();
+        QVERIFY2(h->maximum() > 0 && v->maximum() > 100, qPrintable(QStringLiteral("%1 %2").arg(h->maximum()).arg(v->maximum())));
+        h->setValue(h->maximum());
+        v->setValue(100);
+
+        QTest::mouseClick(header()->viewport(), Qt::LeftButton, {}, headerPoint(NrCrt));
+        QCOMPARE(view->viewState().sortKeys().size(), std::size_t(1));
+        QCOMPARE(h->value(), h->maximum());
+        QCOMPARE(v->value(), 100);
+        QTest::mouseClick(header()->viewport(), Qt::LeftButton, {}, headerPoint(NrCrt)); // descending
+        QCOMPARE(h->value(), h->maximum());
+        QCOMPARE(v->value(), 100);
+        QCOMPARE(ds->recNo(), 2);
+        QCOMPARE(view->viewState().datasetRow(view->focusedRow()), 2);
+
+        view->clearSorting();
+        QCOMPARE(h->value(), h->maximum());
+        QCOMPARE(v->value(), 100);
+        QCOMPARE(ds->recNo(), 2);
+
+        view->groupBy(Partener);
+        QCOMPARE(h->value(), 0);
+    }
+
     void valueFilterDropDownWithBlanks()
     {
         QTest::mouseClick(header()->viewport(), Qt::LeftButton, {}, header()->filterButtonRect(Partener).center());
@@ -271,7 +310,7 @@ private slots:
         QCOMPARE(popup->model()->index(1).data().toString(), QStringLiteral("alfa"));
 
         // A click anywhere on an entry ticks it and filters at once.
-        const QRect alfa = popup->list()->visualRect(popup->model()->index(popup->model()->rowOf("Alfa")));
+        const QRect alfa = popup->list()->visualRect(popup->listIndex(popup->model()->rowOf("Alfa")));
         QTest::mouseClick(popup->list()->viewport(), Qt::LeftButton, {}, alfa.center());
         QCOMPARE(viewDataRows(*view), (std::vector<int>{1}));
         QVERIFY(view->filterBar()->isVisible());
@@ -279,7 +318,7 @@ private slots:
         QCOMPARE(view->navigator()->infoText(), QStringLiteral("Record 1 of 1"));
         QCOMPARE(ds->recNo(), 1); // the current row moved onto the one shown
 
-        const QRect blanks = popup->list()->visualRect(popup->model()->index(0));
+        const QRect blanks = popup->list()->visualRect(popup->listIndex(0));
         QTest::mouseClick(popup->list()->viewport(), Qt::LeftButton, {}, blanks.center());
         QCOMPARE(viewDataRows(*view), (std::vector<int>{1, 2, 4}));
         QCOMPARE(view->filterBar()->description(), QStringLiteral("partener is Alfa or blank"));
@@ -299,6 +338,52 @@ private slots:
         QCOMPARE(viewDataRows(*view), (std::vector<int>{1, 5}));
         QTest::mouseClick(view->filterBar()->clearButton(), Qt::LeftButton);
         QCOMPARE(viewDataRows(*view).size(), std::size_t(7));
+    }
+
+    // The search line narrows the list as one types, case and accents aside;
+    // ticks of values it hides stay and stay in force.
+    void valueFilterSearchNarrowsAndKeepsTicks()
+    {
+        ds->appendRow({std::string("401.04"), std::string("Ștefănescu SRL"), 1.0, db::Value{}, std::int64_t{8}});
+        ds->refresh();
+        grid::ValueFilterPopup* popup = view->showValueFilter(Partener);
+        QVERIFY(popup->searchEdit()->isVisible());
+        const auto listed = [popup] {
+            QStringList texts;
+            for (int r = 0; r < popup->list()->model()->rowCount(); ++r)
+                texts << popup->list()->model()->index(r, 0).data().toString();
+            return texts;
+        };
+        const QStringList all = listed();
+        QCOMPARE(all.size(), 7);
+
+        // Tick Gamma, then search: it is hidden and still ticked.
+        QTest::mouseClick(popup->list()->viewport(), Qt::LeftButton, {},
+                          popup->list()->visualRect(popup->listIndex(popup->model()->rowOf("Gamma"))).center());
+        QTest::keyClicks(popup->searchEdit(), QStringLiteral("ALF"));
+        QCOMPARE(listed(), (QStringList{"alfa", "Alfa"}));
+        QTest::mouseClick(popup->list()->viewport(), Qt::LeftButton, {},
+                          popup->list()->visualRect(popup->listIndex(popup->model()->rowOf("Alfa"))).center());
+        QCOMPARE(viewDataRows(*view), (std::vector<int>{1, 3}));
+        QCOMPARE(view->filterBar()->description(), QStringLiteral("partener is one of Alfa, Gamma"));
+
+        // Accents and case aside; Down and Space from the search tick the first found.
+        popup->searchEdit()->clear();
+        QTest::keyClicks(popup->searchEdit(), QStringLiteral("stefan"));
+        QCOMPARE(listed(), QStringList{"Ștefănescu SRL"});
+        QTest::keyClick(popup->searchEdit(), Qt::Key_Down);
+        QTest::keyClick(popup->list(), Qt::Key_Space);
+        QCOMPARE(viewDataRows(*view), (std::vector<int>{1, 3, 7}));
+
+        QTest::keyClicks(popup->searchEdit(), QStringLiteral("x"));
+        QCOMPARE(listed(), QStringList{});
+        popup->searchEdit()->clear();
+        QCOMPARE(listed(), all);
+        for (const char* ticked : {"Alfa", "Gamma", "Ștefănescu SRL"})
+            QCOMPARE(popup->model()->index(popup->model()->rowOf(QString::fromUtf8(ticked))).data(Qt::CheckStateRole)
+                         .value<Qt::CheckState>(),
+                     Qt::Checked);
+        popup->close();
     }
 
     void filterRowAppliesAtEveryKeystrokeAndStaysWhenShownAgain()

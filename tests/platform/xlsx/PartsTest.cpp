@@ -79,6 +79,23 @@ TEST(PartsTest, CorePropertiesCarryCreationTimeInUtc)
         << xml;
 }
 
+TEST(PartsTest, CorePropertiesCarryTitleSubjectAndKeywordsEscaped)
+{
+    using namespace std::chrono;
+    const system_clock::time_point created{sys_days{year{2026} / 1 / 2}};
+    const std::string xml = corePropertiesXml(
+        created, {.title = "Fisa <4111> & \"co\"", .subject = "Perioada\x01 01.11.2026", .keywords = "Ştefan; 4111"});
+    EXPECT_NE(xml.find(R"(xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">)"
+                       R"(<dc:title>Fisa &lt;4111&gt; &amp; &quot;co&quot;</dc:title>)"
+                       R"(<dc:subject>Perioada 01.11.2026</dc:subject>)"
+                       R"(<cp:keywords>Ştefan; 4111</cp:keywords>)"
+                       R"(<dcterms:created xsi:type="dcterms:W3CDTF">2026-01-02T00:00:00Z</dcterms:created>)"),
+              std::string::npos)
+        << xml;
+    // Only what is given is written.
+    EXPECT_EQ(corePropertiesXml(created, {.subject = "s"}).find("dc:title"), std::string::npos);
+}
+
 // Collects what a writer hands to its sink, in chunks as small as one byte
 // so that the test also sees that nothing is lost between chunks.
 struct CollectingSink {

@@ -1,5 +1,6 @@
 """Reads a workbook back with openpyxl, an independent reader, and prints
-what the tests compare: the package, the sheet, and every row with its
+what the tests compare: the package, the document properties (when the
+workbook has a title, subject or keywords), the sheet, and every row with its
 outline level, the type of each value and whether the cell is bold.
 
     read_workbook.py dump FILE [--summary]   (--summary: no row lines)
@@ -45,6 +46,11 @@ def dump(path, summary):
     print("deflated:", deflated)
     book = openpyxl.load_workbook(path)
     print("sheets:", book.sheetnames)
+    props = book.properties
+    if props.title or props.subject or props.keywords:
+        print("properties: title=%s subject=%s keywords=%s created=%s" % (
+            ascii(props.title), ascii(props.subject), ascii(props.keywords),
+            None if props.created is None else props.created.isoformat()))
     sheet = book.worksheets[0]
     print("freeze:", sheet.freeze_panes)
     outline = sheet.sheet_properties.outlinePr

@@ -1,0 +1,55 @@
+// The Romanian face: installed for a Romanian locale, for the grid's own
+// texts and the Qt save dialog; any other locale keeps the English texts.
+#include "grid/GroupByBox.h"
+#include "grid/NavigatorBar.h"
+#include "grid/ValueFilterModel.h"
+#include "ui/Translations.h"
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+class TranslationsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // First, before any translator is in place for the rest of the run.
+    void otherLocalesKeepEnglish()
+    {
+        for (const char* name : {"en_US", "de_DE", "C"})
+            QCOMPARE(ui::installTranslations(QLocale(QString::fromLatin1(name))), 0);
+        grid::NavigatorBar navigator;
+        navigator.setPosition(2, 7);
+        QCOMPARE(navigator.infoText(), QStringLiteral("Record 3 of 7"));
+        QCOMPARE(grid::GroupByBox::hintText(), QStringLiteral("Drag a column header here to group by that column"));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Save As"), QStringLiteral("Save As"));
+    }
+
+    void romanianLocaleTranslatesTheGridAndTheSaveDialog()
+    {
+        QCOMPARE(ui::installTranslations(QLocale(QStringLiteral("ro_RO"))), 2);
+        grid::NavigatorBar navigator;
+        navigator.setPosition(2, 7);
+        QCOMPARE(navigator.infoText(), QStringLiteral("Înregistrarea 3 din 7"));
+        QCOMPARE(grid::GroupByBox::hintText(), QStringLiteral("Trageți aici antetul unei coloane pentru a grupa după ea"));
+        QCOMPARE(grid::ValueFilterModel::blanksText(), QStringLiteral("(Goale)"));
+
+        // Qt's own file dialog, as the export shows it.
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("fileNameLabel"))->text(), QStringLiteral("&Nume fișier:"));
+        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("fileTypeLabel"))->text(), QStringLiteral("Fișiere de tipul:"));
+        auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Renunță"));
+        QCOMPARE(dialog.labelText(QFileDialog::Accept), QStringLiteral("&Salvează"));
+
+        // The program's messages are not among the translated texts.
+        QCOMPARE(QCoreApplication::translate("TfFisaContA_Morv", "Alegeti Conts!"), QStringLiteral("Alegeti Conts!"));
+    }
+};
+
+QTEST_MAIN(TranslationsTest)
+#include "TranslationsTest.moc"
