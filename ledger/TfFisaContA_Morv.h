@@ -67,6 +67,8 @@ public slots:
     void btnCautaClick();
     void ButtonExportExcelClick();
     void LabelPathSaveClick();
+    void actPrintPreviewExecute();
+    void actExportPdfExecute();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
