@@ -11,6 +11,7 @@
 #include <QPdfWriter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
@@ -27,6 +28,7 @@ constexpr double kLargestBodyPoints = 8;   // the type of a grid that fits the p
 constexpr double kSmallestBodyPoints = 5;  // below this a printed sheet cannot be read
 constexpr double kInfoPoints = 8;
 constexpr double kTitlePoints = 12;
+constexpr double kNarrowest = 0.7;          // the most a text is narrowed before it is cut
 
 const QColor kHeadShade(0xe0, 0xe0, 0xe0);
 const QColor kGroupShade(0xf0, 0xf0, 0xf0);
@@ -124,6 +126,34 @@ int pagesFor(long long lines, int rowsPerPage)
     return static_cast<int>(std::max(1LL, (lines + rowsPerPage - 1) / rowsPerPage));
 }
 
+// A font's widths on the device. Most cells are short ASCII texts (numbers,
+// dates, codes); their width is the sum of their characters' widths, which
+// spares shaping each text twice, once to measure and once to draw.
+class TextWidths {
+public:
+    TextWidths(const QFont& font, QPaintDevice* device) : metrics(font, device)
+    {
+        for (int c = 0; c < 128; ++c)
+            ascii_[static_cast<std::size_t>(c)] = metrics.horizontalAdvance(QChar(c));
+    }
+
+    double advance(const QString& text) const
+    {
+        double sum = 0;
+        for (QChar c : text) {
+            if (c.unicode() >= 128)
+                return metrics.horizontalAdvance(text);
+            sum += ascii_[c.unicode()];
+        }
+        return sum;
+    }
+
+    QFontMetricsF metrics;
+
+private:
+    std::array<double, 128> ascii_{};
+};
+
 // Paints the pages as the sequence arrives: a page is finished and the next
 // begun when a row no longer fits.
 class PagePainter : public grid::SequenceVisitor {
@@ -169,7 +199,8 @@ public:
             if (grid::isNull(value))
                 continue;
             cell(bodyMetrics_, view_.text(value), l_.left[static_cast<std::size_t>(v)],
-                 l_.left[static_cast<std::size_t>(v) + 1], y, numeric_[static_cast<std::size_t>(v)]);
+                 l_.left[static_cast<std::size_t>(v) + 1], y, numeric_[static_cast<std::size_t>(v)],
+                 !std::holds_alternative<std::string_view>(value));
         }
         rule(y + l_.rowHeight);
     }
@@ -180,7 +211,7 @@ public:
         painter_.setFont(l_.bodyBold);
         for (int v : view_.summaryColumns())
             cell(boldMetrics_, view_.footerText(view_.visibleColumn(v)), l_.left[static_cast<std::size_t>(v)],
-                 l_.left[static_cast<std::size_t>(v) + 1], y, numeric_[static_cast<std::size_t>(v)]);
+                 l_.left[static_cast<std::size_t>(v) + 1], y, numeric_[static_cast<std::size_t>(v)], true);
         painter_.setFont(l_.bodyFont);
         painter_.setPen(QPen(Qt::black, 0));
         painter_.drawLine(QPointF(l_.left.front(), y), QPointF(l_.left.back(), y));
@@ -245,7 +276,7 @@ private:
         painter_.setFont(l_.bodyBold);
         for (int v = 0; v < view_.visibleColumnCount(); ++v)
             cell(boldMetrics_, view_.column(view_.visibleColumn(v)).caption, l_.left[static_cast<std::size_t>(v)],
-                 l_.left[static_cast<std::size_t>(v) + 1], y, false);
+                 l_.left[static_cast<std::size_t>(v) + 1], y, false, true);
         painter_.setFont(l_.bodyFont);
         rule(bodyTop());
     }
@@ -272,23 +303,38 @@ private:
         painter_.setPen(Qt::black);
     }
 
-    // One text in the cell from `left` to `right`, elided when it does not fit.
-    void cell(const QFontMetricsF& metrics, const QString& text, double left, double right, double top, bool alignRight)
+    // One text in the cell from `left` to `right`. A text a little too wide
+    // is set narrower; a longer one is cut with an ellipsis, except numbers
+    // and dates (`whole`), whose every digit counts: they are only narrowed.
+    void cell(const TextWidths& widths, const QString& text, double left, double right, double top,
+              bool alignRight, bool whole = false)
     {
         if (text.isEmpty())
             return;
         const double room = right - left - 2 * l_.padding;
         if (room <= 0)
             return;
-        QString shown = text;
-        double advance = metrics.horizontalAdvance(shown);
-        if (advance > room) {
-            shown = metrics.elidedText(text, Qt::ElideRight, room);
-            advance = metrics.horizontalAdvance(shown);
-        }
-        const double x = alignRight ? right - l_.padding - advance : left + l_.padding;
+        const QFontMetricsF& metrics = widths.metrics;
         const double baseline = top + (l_.rowHeight + metrics.ascent() - metrics.descent()) / 2;
-        painter_.drawText(QPointF(x, baseline), shown);
+        double advance = widths.advance(text);
+        // Kerning may make the shaped text a little wider than its characters.
+        if (advance > room * 0.97)
+            advance = metrics.horizontalAdvance(text);
+        if (advance <= room) {
+            painter_.drawText(QPointF(alignRight ? right - l_.padding - advance : left + l_.padding, baseline), text);
+            return;
+        }
+        QString shown = text;
+        double width = advance;
+        if (!whole && room / advance < kNarrowest) {
+            shown = metrics.elidedText(text, Qt::ElideRight, room / kNarrowest);
+            width = metrics.horizontalAdvance(shown);
+        }
+        painter_.save();
+        painter_.translate(left + l_.padding, baseline);
+        painter_.scale(std::min(1.0, room / width), 1);
+        painter_.drawText(QPointF(0, 0), shown);
+        painter_.restore();
     }
 
     const grid::ViewState& view_;
@@ -296,8 +342,8 @@ private:
     const Layout& l_;
     QPagedPaintDevice& device_;
     int pages_;
-    QFontMetricsF bodyMetrics_;
-    QFontMetricsF boldMetrics_;
+    TextWidths bodyMetrics_;
+    TextWidths boldMetrics_;
     std::vector<bool> numeric_;
     QPainter painter_;
     int page_ = 0;
