@@ -178,6 +178,8 @@ public:
     void groupRow(const grid::GroupRow& group) override
     {
         const double y = nextRow();
+        separators(y);
+        runTop_ = y + l_.rowHeight;
         const double x = group.level * l_.indent;
         painter_.fillRect(QRectF(x, y, l_.left.back() - x, l_.rowHeight), kGroupShade);
         const QString value = grid::isBlank(group.value) ? QStringLiteral("(Blanks)") : view_.text(group.value);
@@ -272,6 +274,7 @@ private:
 
         // The column captions, repeated on every page.
         const double y = bodyTop() - l_.rowHeight;
+        runTop_ = y;
         painter_.fillRect(QRectF(l_.left.front(), y, l_.left.back() - l_.left.front(), l_.rowHeight), kHeadShade);
         painter_.setFont(l_.bodyBold);
         for (int v = 0; v < view_.visibleColumnCount(); ++v)
@@ -283,17 +286,25 @@ private:
 
     void finishPage()
     {
-        // The columns' separators down to the last row of the page.
-        const double top = bodyTop() - l_.rowHeight;
-        const double bottom = bodyTop() + l_.rowHeight * rowsOnPage_;
-        painter_.setPen(QPen(kRule, 0));
-        for (double x : l_.left)
-            painter_.drawLine(QPointF(x, top), QPointF(x, bottom));
+        separators(bodyTop() + l_.rowHeight * rowsOnPage_);
         painter_.setPen(Qt::black);
         painter_.setFont(l_.infoFont);
         painter_.drawText(QRectF(0, l_.height - l_.footHeight, l_.width, l_.footHeight), Qt::AlignCenter,
                           QStringLiteral("Pagina %1 din %2").arg(page_).arg(pages_));
         painter_.setFont(l_.bodyFont);
+    }
+
+    // The columns' separators beside the rows since the last group row (or
+    // the captions), down to `bottom`: a group row's text runs across them.
+    void separators(double bottom)
+    {
+        if (bottom > runTop_) {
+            painter_.setPen(QPen(kRule, 0));
+            for (double x : l_.left)
+                painter_.drawLine(QPointF(x, runTop_), QPointF(x, bottom));
+            painter_.setPen(Qt::black);
+        }
+        runTop_ = bottom;
     }
 
     void rule(double y)
@@ -348,6 +359,7 @@ private:
     QPainter painter_;
     int page_ = 0;
     int rowsOnPage_ = 0;
+    double runTop_ = 0;
 };
 
 std::string fullPathOf(const QString& path)
