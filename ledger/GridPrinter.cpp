@@ -27,7 +27,7 @@ constexpr double kLargestBodyPoints = 8;   // the type of a grid that fits the p
 constexpr double kSmallestBodyPoints = 5;  // below this a printed sheet cannot be read
 constexpr double kInfoPoints = 8;
 constexpr double kTitlePoints = 12;
-constexpr double kNarrowest = 0.7;           // the most a text is narrowed before it is cut
+constexpr double kNarrowest = 0.7;          // the most a text is narrowed before it is cut
 
 const QColor kHeadShade(0xe0, 0xe0, 0xe0);
 const QColor kGroupShade(0xf0, 0xf0, 0xf0);
