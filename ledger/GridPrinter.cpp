@@ -11,6 +11,7 @@
 #include <QPdfWriter>
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <filesystem>
 #include <stdexcept>
@@ -403,15 +404,12 @@ int GridPrinter::print(QPagedPaintDevice& device) const
 
 void exportGridToPdf(const grid::ViewState& view, const PrintHeading& heading, const QString& path)
 {
-    const std::string target = fullPathOf(path);
-    const auto fail = [&](const std::string& reason) {
-        throw std::runtime_error("Cannot create file \"" + target + "\". " + reason);
-    };
+    std::string reason;
     try {
         xlsx::AtomicFile file{std::filesystem::path(path.toStdString())};
         QFile out(QString::fromStdString(file.temporaryPath().string()));
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            fail(out.errorString().toStdString());
+            throw std::runtime_error(out.errorString().toStdString());
         {
             QPdfWriter writer(&out);
             writer.setPageLayout(GridPrinter::defaultPageLayout());
@@ -420,12 +418,19 @@ void exportGridToPdf(const grid::ViewState& view, const PrintHeading& heading, c
             GridPrinter(view, heading).print(writer);
         }
         if (!out.flush() || out.error() != QFileDevice::NoError)
-            fail(out.errorString().toStdString());
+            throw std::runtime_error(out.errorString().toStdString());
         out.close();
         file.commit();
+        return;
     } catch (const std::system_error& e) {
-        fail(e.code().message());
+        reason = e.code().message();
+    } catch (const std::bad_alloc&) {
+        reason = std::generic_category().message(ENOMEM);
+    } catch (const std::exception& e) {
+        reason = e.what();
     }
+    // The temporary file is gone by now; a file of that name is as it was.
+    throw std::runtime_error("Cannot create file \"" + fullPathOf(path) + "\". " + reason);
 }
 
 } // namespace ledger
