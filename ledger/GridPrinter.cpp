@@ -402,11 +402,12 @@ int GridPrinter::print(QPagedPaintDevice& device) const
     return pages;
 }
 
-void exportGridToPdf(const grid::ViewState& view, const PrintHeading& heading, const QString& path)
+void exportGridToPdf(const grid::ViewState& view, const PrintHeading& heading, const QString& path, bool ownerOnly)
 {
     std::string reason;
     try {
-        xlsx::AtomicFile file{std::filesystem::path(path.toStdString())};
+        xlsx::AtomicFile file{std::filesystem::path(path.toStdString()),
+                              ownerOnly ? xlsx::FileAccess::OwnerOnly : xlsx::FileAccess::UserDefault};
         QFile out(QString::fromStdString(file.temporaryPath().string()));
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw std::runtime_error(out.errorString().toStdString());

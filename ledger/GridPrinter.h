@@ -56,7 +56,9 @@ private:
 // renamed over `path` when complete, so that a failure leaves no file behind
 // and an existing one as it was. Throws
 //   Cannot create file "<full path>". <the system's reason>
-// like the workbook export.
-void exportGridToPdf(const grid::ViewState& view, const PrintHeading& heading, const QString& path);
+// like the workbook export. `ownerOnly` makes the file readable and writable
+// by its owner alone.
+void exportGridToPdf(const grid::ViewState& view, const PrintHeading& heading, const QString& path,
+                     bool ownerOnly = false);
 
 } // namespace ledger

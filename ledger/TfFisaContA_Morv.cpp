@@ -321,7 +321,8 @@ void TfFisaContA_Morv::actExportPdfExecute()
         ui::BusyCursor busy;
         GridHeldStill still(ui->cxGrid1);
         ledger::exportGridToPdf(ui->cxGrid1->viewState(),
-                                ledger::sheetHeading(dm_, ledgerQuery, desktop_, QDateTime::currentDateTime()), written);
+                                ledger::sheetHeading(dm_, ledgerQuery, desktop_, QDateTime::currentDateTime()), written,
+                                ledger::inAllUsersFolder(desktop_, written));
     }
     desktop_.shellOpen(written);
 }

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -155,6 +156,8 @@ private slots:
         // The label keeps the last workbook.
         QCOMPARE(sheet->LabelPathSave()->text(), QString());
         QVERIFY(sheet->cxGrid1()->isEnabled());
+        // The all-users folder is readable by every local user: the file is its owner's alone.
+        QCOMPARE(QFile::permissions(written) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 
         const pdftest::PdfText pdf = pdftest::readPdf(written.toStdString());
         QVERIFY2(pdf.exitCode == 0, pdf.output.c_str());
