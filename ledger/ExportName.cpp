@@ -19,6 +19,15 @@ QString fileNameSafe(QString text)
     return text;
 }
 
+QString withExtension(const QString& path, const QString& extension)
+{
+    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QDir::separator()));
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot > slash)
+        return path.left(dot) + extension;
+    return path + extension;
+}
+
 } // namespace
 
 QString proposedExportPath(const desktop::DesktopServices& desktop)
@@ -30,14 +39,11 @@ QString proposedExportPath(const desktop::DesktopServices& desktop)
         + fileNameSafe(desktop.shortDateText(desktop.today())) + QStringLiteral(".xlsx");
 }
 
-QString withXlsxExtension(const QString& path)
-{
-    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QDir::separator()));
-    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    if (dot > slash)
-        return path.left(dot) + QStringLiteral(".xlsx");
-    return path + QStringLiteral(".xlsx");
-}
+QString withXlsxExtension(const QString& path) { return withExtension(path, QStringLiteral(".xlsx")); }
+
+QString proposedPdfPath(const desktop::DesktopServices& desktop) { return withPdfExtension(proposedExportPath(desktop)); }
+
+QString withPdfExtension(const QString& path) { return withExtension(path, QStringLiteral(".pdf")); }
 
 bool inAllUsersFolder(const desktop::DesktopServices& desktop, const QString& path)
 {

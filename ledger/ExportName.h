@@ -23,4 +23,9 @@ QString withXlsxExtension(const QString& path);
 // readable by its owner only.
 bool inAllUsersFolder(const desktop::DesktopServices& desktop, const QString& path);
 
+// "Export PDF" follows the same rule with ".pdf": the proposed name ends in
+// ".pdf" and the chosen name gets ".pdf" for its extension.
+QString proposedPdfPath(const desktop::DesktopServices& desktop);
+QString withPdfExtension(const QString& path);
+
 } // namespace ledger

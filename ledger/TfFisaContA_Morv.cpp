@@ -3,7 +3,9 @@
 #include "DateEdit.h"
 #include "ExportName.h"
 #include "GridWorkbookExport.h"
+#include "GridPrinter.h"
 #include "PeriodRule.h"
+#include "SheetPrint.h"
 #include "SheetSearch.h"
 #include "TfrmConts_select.h"
 #include "ui_TfFisaContA_Morv.h"
@@ -217,6 +219,18 @@ TfFisaContA_Morv::TfFisaContA_Morv(TdmCon& dm, std::function<TfrmConts_select&()
     ui->LabelPathSave->installEventFilter(this);
     watchShownResult();
 
+    // Printing has no control of its own on the designed layout: Ctrl+P and the grid's menus reach it.
+    QAction* printPreview = new QAction(QStringLiteral("Print preview..."), this);
+    printPreview->setObjectName(QStringLiteral("actPrintPreview"));
+    printPreview->setShortcut(QKeySequence::Print);
+    addAction(printPreview);
+    QAction* exportPdf = new QAction(QStringLiteral("Export PDF..."), this);
+    exportPdf->setObjectName(QStringLiteral("actExportPdf"));
+    ui->cxGrid1->addMenuAction(printPreview);
+    ui->cxGrid1->addMenuAction(exportPdf);
+    connect(printPreview, &QAction::triggered, this, guarded(this, &TfFisaContA_Morv::actPrintPreviewExecute));
+    connect(exportPdf, &QAction::triggered, this, guarded(this, &TfFisaContA_Morv::actExportPdfExecute));
+
     // The client area takes the window's designed size first; the anchors
     // measure their distances from its edges at that size.
     layout()->activate();
@@ -356,3 +370,25 @@ void TfFisaContA_Morv::ButtonExportExcelClick()
 }
 
 void TfFisaContA_Morv::LabelPathSaveClick() { desktop_.shellOpen(ui->LabelPathSave->text()); }
+
+void TfFisaContA_Morv::actPrintPreviewExecute()
+{
+    ledger::showPrintPreview(this, ui->cxGrid1->viewState(),
+                             ledger::sheetHeading(dm_, ledgerQuery, desktop_, QDateTime::currentDateTime()));
+}
+
+void TfFisaContA_Morv::actExportPdfExecute()
+{
+    const std::optional<QString> chosen = saveDialog_.run(this, QStringLiteral("*.pdf"), ledger::proposedPdfPath(desktop_));
+    if (!chosen)
+        return;
+    const QString written = ledger::withPdfExtension(*chosen);
+    {
+        ui::BusyCursor busy;
+        GridHeldStill still(ui->cxGrid1);
+        ledger::exportGridToPdf(ui->cxGrid1->viewState(),
+                                ledger::sheetHeading(dm_, ledgerQuery, desktop_, QDateTime::currentDateTime()), written,
+                                ledger::inAllUsersFolder(desktop_, written));
+    }
+    desktop_.shellOpen(written);
+}

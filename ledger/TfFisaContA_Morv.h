@@ -68,6 +68,8 @@ public slots:
     void btnCautaClick();
     void ButtonExportExcelClick();
     void LabelPathSaveClick();
+    void actPrintPreviewExecute();
+    void actExportPdfExecute();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-l10n-tools qt6-tools-dev
   libpq-dev libssl-dev zlib1g-dev libminizip-dev libgtest-dev
   postgresql postgresql-client openssl
-  python3 python3-openpyxl libxml2-utils
+  python3 python3-openpyxl libxml2-utils poppler-utils
   xvfb xauth fonts-dejavu-core fonts-liberation2
   dpkg-dev file
   clang-14 libclang-rt-14-dev libxml2-dev

@@ -3,6 +3,7 @@
 # (tools/screenshots) if needed, starts the local demo servers, runs the tour
 # under a virtual display and writes
 #   sign-in.png main-window.png picker.png account-sheet.png grouped-filtered.png
+#   printed-page.png (the first page of the tour's PDF, drawn by pdftoppm)
 # into docs/screenshots (or the folder given as $1). The demo servers are left
 # as they were found: running ones keep running, servers this script had to
 # make are removed again, stopped ones are stopped again.
@@ -15,7 +16,7 @@ build=${WMORV_BUILD_DIR:-$root/build}
 out=${1:-$root/docs/screenshots}
 servers=$root/scripts/demo-servers.sh
 base=/var/tmp/wmorv-demo
-shots=(sign-in.png main-window.png picker.png account-sheet.png grouped-filtered.png)
+shots=(sign-in.png main-window.png picker.png account-sheet.png grouped-filtered.png printed-page.png)
 
 "$root/scripts/deps.sh"
 # As the demo: built to trust the demo servers' CA alone.
@@ -69,6 +70,10 @@ chmod 700 "$work/runtime"
 env -u LC_ALL -u LC_TIME -u LC_NUMERIC -u LC_MONETARY -u LC_MESSAGES -u LANGUAGE \
   LANG=ro_RO.UTF-8 XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb \
   timeout 900 xvfb-run -a -s "-screen 0 1280x800x24" "$tour" "$work/shots"
+
+if [ -s "$work/shots/printed.pdf" ]; then
+  pdftoppm -png -r 75 -f 1 -l 1 -singlefile "$work/shots/printed.pdf" "$work/shots/printed-page"
+fi
 
 # Only a whole set replaces the pictures there are.
 for f in "${shots[@]}"; do

@@ -106,6 +106,13 @@ GridView::GridView(QWidget* parent)
     connect(header_, &GridHeader::columnDropped, this, &GridView::headerDrop);
     connect(header_, &GridHeader::menuRequested, this,
             [this](int v, const QPoint& pos) { showColumnMenu(state_.visibleColumn(v), pos); });
+    table_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(table_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        if (QMenu* menu = createRowMenu(this)) {
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(table_->viewport()->mapToGlobal(pos));
+        }
+    });
     connect(groupBox_, &GroupByBox::columnDropped, this, &GridView::groupBoxDrop);
     connect(groupBox_, &GroupByBox::buttonClicked, this, &GridView::toggleGroupOrder);
     connect(groupBox_, &GroupByBox::menuRequested, this, &GridView::showColumnMenu);
@@ -388,6 +395,31 @@ QMenu* GridView::createColumnMenu(int columnId, QWidget* parent)
     footer->setCheckable(true);
     footer->setChecked(state_.footerVisible());
     connect(footer, &QAction::toggled, this, [this](bool on) { setFooterVisible(on); });
+    addOwnerActions(*menu);
+    return menu;
+}
+
+void GridView::addMenuAction(QAction* action) { ownerActions_.emplace_back(action); }
+
+void GridView::addOwnerActions(QMenu& menu)
+{
+    std::erase_if(ownerActions_, [](const QPointer<QAction>& a) { return a.isNull(); });
+    if (ownerActions_.empty())
+        return;
+    if (!menu.isEmpty())
+        menu.addSeparator();
+    for (const QPointer<QAction>& action : ownerActions_)
+        menu.addAction(action);
+}
+
+QMenu* GridView::createRowMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    addOwnerActions(*menu);
+    if (menu->isEmpty()) {
+        delete menu;
+        return nullptr;
+    }
     return menu;
 }
 

@@ -8,12 +8,14 @@
 #include "db/DataSource.h"
 #include "db/Dataset.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 #include <vector>
 
+class QAction;
 class QMenu;
 
 namespace grid {
@@ -91,6 +93,13 @@ public:
     QMenu* createColumnMenu(int columnId, QWidget* parent);
     // The footer cell's menu: the summaries that apply to the column.
     QMenu* createFooterMenu(int columnId, QWidget* parent);
+    // The owner window's own commands (printing, say), which the grid knows
+    // nothing of: they close the column menu after a separator and make up
+    // the rows' context menu. The grid does not own them; a destroyed action
+    // drops out.
+    void addMenuAction(QAction* action);
+    // The rows' context menu: the owner's commands; nullptr when there are none.
+    QMenu* createRowMenu(QWidget* parent);
 
     // ---- Parts, for the windows' layouts and for tests
     GridTable* table() const { return table_; }
@@ -116,6 +125,7 @@ private:
     void toggleGroupOrder(int level);
     void showColumnMenu(int columnId, const QPoint& globalPos);
     void showFooterMenu(int columnId, const QPoint& globalPos);
+    void addOwnerActions(QMenu& menu);
     void detach();
 
     ViewState state_;
@@ -133,6 +143,7 @@ private:
     int listener_ = 0;
     bool syncing_ = false;
     bool applyingWidths_ = false;
+    std::vector<QPointer<QAction>> ownerActions_;
 };
 
 } // namespace grid

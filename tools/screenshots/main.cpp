@@ -1,7 +1,8 @@
 // A tour of the real program for the README's pictures: it makes the six
 // instances as wMorv does, drives the windows as an operator would (signs in,
 // opens the account sheet, looks up an account in the picker, searches,
-// groups and filters the rows) and saves a PNG of each window on the way.
+// groups and filters the rows) and saves a PNG of each window on the way;
+// last it prints the grouped rows with totals to printed.pdf.
 //
 //   wMorv.screenshots FOLDER [--company C] [--user U] [--password P]
 //                            [--account A] [--picker-filter T]
@@ -13,13 +14,17 @@
 #include "app/AppInstances.h"
 #include "app/Startup.h"
 #include "app/TfMenuMorv.h"
+#include "data/TdmCon.h"
 #include "db/LibpqEnvironment.h"
+#include "desktop/SystemDesktopServices.h"
 #include "grid/FilterBar.h"
 #include "grid/GridHeader.h"
 #include "grid/GridModel.h"
 #include "grid/GridTable.h"
 #include "grid/GridView.h"
 #include "ledger/DateEdit.h"
+#include "ledger/GridPrinter.h"
+#include "ledger/SheetPrint.h"
 #include "ledger/TfFisaContA_Morv.h"
 #include "ledger/TfrmConts_select.h"
 #include "login/TfrmLogin.h"
@@ -129,7 +134,8 @@ public:
           menu_(all.fMenuMorv),
           login_(all.frmLogin),
           sheet_(all.fFisaContA_Morv),
-          picker_(all.frmConts_select)
+          picker_(all.frmConts_select),
+          dm_(all.dmCon)
     {
     }
 
@@ -177,7 +183,11 @@ public:
                  500, 180000});
         run.add({"the rows are grouped and filtered",
                  [this] { return sheet_->cxGrid1()->filterBar()->isVisible(); },
-                 [this] { save(sheet_, "grouped-filtered.png"); }, 500});
+                 [this] {
+                     save(sheet_, "grouped-filtered.png");
+                     printWithTotals();
+                 },
+                 500});
     }
 
 private:
@@ -233,6 +243,22 @@ private:
         grid->expandAll();
     }
 
+    // The same rows with the lei amounts summed, printed to PDF as "Export
+    // PDF..." does; the script turns its first page into a picture.
+    void printWithTotals()
+    {
+        grid::GridView* grid = sheet_->cxGrid1();
+        const grid::ViewState& state = grid->viewState();
+        grid->setFooterVisible(true);
+        grid->setSummary(columnId(state, "valoare_db_lei"), grid::SummaryKind::Sum);
+        grid->setSummary(columnId(state, "valoare_cr_lei"), grid::SummaryKind::Sum);
+        const QString path = options_.folder.filePath(QStringLiteral("printed.pdf"));
+        const desktop::SystemDesktopServices desktop;
+        ledger::exportGridToPdf(state, ledger::sheetHeading(*dm_, sheet_->ledgerQuery, desktop, QDateTime::currentDateTime()),
+                                path);
+        QTextStream(stderr) << "tour: wrote " << QDir::toNativeSeparators(path) << Qt::endl;
+    }
+
     void save(QWidget* window, const char* name) const
     {
         const QString path = options_.folder.filePath(QString::fromLatin1(name));
@@ -248,6 +274,7 @@ private:
     TfrmLogin* login_;
     TfFisaContA_Morv* sheet_;
     TfrmConts_select* picker_;
+    TdmCon* dm_;
 };
 
 } // namespace

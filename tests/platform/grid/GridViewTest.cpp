@@ -752,6 +752,44 @@ private slots:
         QCOMPARE(view->model()->columnCount(), 5);
         QCOMPARE(view->model()->rowCount(), 7);
     }
+
+    // The owner's commands end the column menu and make up the rows' menu,
+    // which a right click opens; a command the owner destroys drops out.
+    void ownerCommandsInTheMenus()
+    {
+        // No commands, no menu.
+        QVERIFY(!std::unique_ptr<QMenu>(view->createRowMenu(view.get())));
+        auto print = std::make_unique<QAction>(QStringLiteral("Print preview..."));
+        auto pdf = std::make_unique<QAction>(QStringLiteral("Export PDF..."));
+        view->addMenuAction(print.get());
+        view->addMenuAction(pdf.get());
+
+        std::unique_ptr<QMenu> column(view->createColumnMenu(Conta, view.get()));
+        const QList<QAction*> items = column->actions();
+        QVERIFY(items.size() >= 3);
+        QVERIFY(items[items.size() - 3]->isSeparator());
+        QCOMPARE(items[items.size() - 2], print.get());
+        QCOMPARE(items.last(), pdf.get());
+
+        int triggered = 0;
+        connect(pdf.get(), &QAction::triggered, this, [&] { ++triggered; });
+        grid::GridTable* table = view->table();
+        const QPoint cell = table->visualRect(view->model()->index(2, 1)).center();
+        QTimer::singleShot(0, this, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            QCOMPARE(menu->actions(), (QList<QAction*>{print.get(), pdf.get()}));
+            pdf->trigger();
+            menu->close();
+        });
+        QContextMenuEvent click(QContextMenuEvent::Mouse, cell, table->viewport()->mapToGlobal(cell));
+        QApplication::sendEvent(table->viewport(), &click);
+        QTRY_COMPARE(triggered, 1);
+
+        print.reset();
+        std::unique_ptr<QMenu> rows(view->createRowMenu(view.get()));
+        QCOMPARE(rows->actions(), QList<QAction*>{pdf.get()});
+    }
 };
 
 } // namespace

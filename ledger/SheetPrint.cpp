@@ -1,0 +1,73 @@
+#include "SheetPrint.h"
+
+#include "FisaContAnaliticQuery.h"
+
+#include "data/TdmCon.h"
+#include "desktop/DesktopServices.h"
+#include "ui/Guarded.h"
+
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+#include <optional>
+
+namespace ledger {
+
+namespace {
+
+std::optional<QDate> dayOf(const db::Value& value)
+{
+    db::Date day;
+    if (const auto* d = std::get_if<db::Date>(&value))
+        day = *d;
+    else if (const auto* t = std::get_if<db::DateTime>(&value))
+    {
+        constexpr std::int64_t microsPerDay = 86'400'000'000LL;
+        const std::int64_t days = t->micros / microsPerDay - (t->micros % microsPerDay < 0 ? 1 : 0);
+        day = db::Date{static_cast<std::int32_t>(days)};
+    }
+    else
+        return std::nullopt;
+    const db::CivilDate c = db::civilFromDate(day);
+    return QDate(c.year, c.month, c.day);
+}
+
+} // namespace
+
+PrintHeading sheetHeading(const TdmCon& dm, const FisaContAnaliticQuery& ledger,
+                          const desktop::DesktopServices& desktop, const QDateTime& printedAt)
+{
+    PrintHeading heading;
+    heading.company = dm.glNumeFirma;
+    heading.database = dm.glDataBase;
+    heading.operatorName = dm.glUser;
+    if (ledger.dsFisaContAnalitic.active())
+        for (const db::Param& p : ledger.dsFisaContAnalitic.params())
+            if (p.name == "pConts" && p.value)
+                heading.account = QString::fromStdString(*p.value);
+    if (dm.dsDataList.active() && !dm.dsDataList.isEmpty()) {
+        const auto start = dayOf(dm.dsDataList.value("data_incep"));
+        const auto end = dayOf(dm.dsDataList.value("data_sf"));
+        if (start && end)
+            heading.period = desktop.shortDateText(*start) + QStringLiteral(" - ") + desktop.shortDateText(*end);
+    }
+    heading.printedAt = desktop.shortDateText(printedAt.date()) + QLatin1Char(' ')
+        + printedAt.time().toString(QStringLiteral("HH:mm"));
+    return heading;
+}
+
+void showPrintPreview(QWidget* owner, const grid::ViewState& view, const PrintHeading& heading)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(GridPrinter::defaultPageLayout());
+    printer.setDocName(QStringLiteral("Fisa De Cont Analitic"));
+    QPrintPreviewDialog preview(&printer, owner);
+    preview.setObjectName(QStringLiteral("printPreview"));
+    preview.setWindowTitle(QStringLiteral("Fisa De Cont Analitic"));
+    const GridPrinter pages(view, heading);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&pages](QPrinter* target) { ui::runGuarded([&] { pages.print(*target); }); });
+    preview.exec();
+}
+
+} // namespace ledger
