@@ -93,7 +93,7 @@ TEST(PartsTest, CorePropertiesCarryTitleSubjectAndKeywordsEscaped)
               std::string::npos)
         << xml;
     // Only what is given is written.
-    EXPECT_EQ(corePropertiesXml(created, {.subject = "s"}).find("dc:title"), std::string::npos);
+    EXPECT_EQ(corePropertiesXml(created, {.title = {}, .subject = "s", .keywords = {}}).find("dc:title"), std::string::npos);
 }
 
 // Collects what a writer hands to its sink, in chunks as small as one byte
