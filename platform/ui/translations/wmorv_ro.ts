@@ -108,12 +108,60 @@
         <source> and </source>
         <translation> și </translation>
     </message>
+    <message>
+        <source>Sum</source>
+        <translation>Sumă</translation>
+    </message>
+    <message>
+        <source>Min</source>
+        <translation>Minim</translation>
+    </message>
+    <message>
+        <source>Max</source>
+        <translation>Maxim</translation>
+    </message>
+    <message>
+        <source>Count</source>
+        <translation>Număr</translation>
+    </message>
+    <message>
+        <source>Average</source>
+        <translation>Medie</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Fără</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 pentru %2</translation>
+    </message>
+    <message>
+        <source>True</source>
+        <translation>Adevărat</translation>
+    </message>
+    <message>
+        <source>False</source>
+        <translation>Fals</translation>
+    </message>
 </context>
 <context>
     <name>TfFisaContA_Morv</name>
     <message>
         <source>Choose an account</source>
         <translation>Alegeți un cont</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Oprește</translation>
+    </message>
+    <message>
+        <source>Print preview...</source>
+        <translation>Previzualizare tipărire...</translation>
+    </message>
+    <message>
+        <source>Export PDF...</source>
+        <translation>Exportă în PDF...</translation>
     </message>
 </context>
 </TS>

@@ -1,7 +1,12 @@
 // The Romanian face: installed for a Romanian locale, for the grid's own
-// texts and the Qt save dialog; any other locale keeps the English texts.
+// texts (navigator, group-by box, summaries, Boolean cells), the sheet's
+// own controls and the Qt save dialog; any other locale keeps the English
+// texts. The window's texts in Romanian are checked on the window itself by
+// the sheet's layout test.
+#include "grid/DisplayFormat.h"
 #include "grid/GroupByBox.h"
 #include "grid/NavigatorBar.h"
+#include "grid/Summary.h"
 #include "grid/ValueFilterModel.h"
 #include "ui/Translations.h"
 
@@ -25,6 +30,10 @@ private slots:
         QCOMPARE(navigator.infoText(), QStringLiteral("Record 3 of 7"));
         QCOMPARE(grid::GroupByBox::hintText(), QStringLiteral("Drag a column header here to group by that column"));
         QCOMPARE(QCoreApplication::translate("QFileDialog", "Save As"), QStringLiteral("Save As"));
+        QCOMPARE(grid::summaryName(grid::SummaryKind::Count), QStringLiteral("Count"));
+        QCOMPARE(grid::summaryName(grid::SummaryKind::Average), QStringLiteral("Average"));
+        QCOMPARE(grid::DisplayFormat().text(grid::CellValue(true)), QStringLiteral("True"));
+        QCOMPARE(QCoreApplication::translate("TfFisaContA_Morv", "Stop"), QStringLiteral("Stop"));
     }
 
     void romanianLocaleTranslatesTheGridAndTheSaveDialog()
@@ -35,6 +44,12 @@ private slots:
         QCOMPARE(navigator.infoText(), QStringLiteral("Înregistrarea 3 din 7"));
         QCOMPARE(grid::GroupByBox::hintText(), QStringLiteral("Trageți aici antetul unei coloane pentru a grupa după ea"));
         QCOMPARE(grid::ValueFilterModel::blanksText(), QStringLiteral("(Goale)"));
+        // The footer's and the group rows' summaries, a Boolean cell.
+        QCOMPARE(grid::summaryName(grid::SummaryKind::Count), QStringLiteral("Număr"));
+        QCOMPARE(grid::summaryName(grid::SummaryKind::Average), QStringLiteral("Medie"));
+        QCOMPARE(grid::summaryName(grid::SummaryKind::None), QStringLiteral("Fără"));
+        QCOMPARE(grid::DisplayFormat().text(grid::CellValue(true)), QStringLiteral("Adevărat"));
+        QCOMPARE(grid::DisplayFormat().text(grid::CellValue(false)), QStringLiteral("Fals"));
 
         // Qt's own file dialog, as the export shows it.
         QFileDialog dialog;
