@@ -191,6 +191,10 @@ TfFisaContA_Morv::TfFisaContA_Morv(TdmCon& dm, std::function<TfrmConts_select&()
       saveDialog_(saveDialog),
       frmConts_select_(std::move(picker))
 {
+    // The date edits name the window's face in the layout themselves: the
+    // Perioada frame's style sheet gives the frame's children a style of
+    // their own, under which an inherited face falls back to the
+    // application's default, a wider one that would cut the dates.
     ui->setupUi(this);
     QPalette title = ui->Label3->palette();
     title.setColor(QPalette::WindowText, palette().color(QPalette::Link));

@@ -136,8 +136,10 @@ private slots:
             QVERIFY(!line->hasFocus());
             QVERIFY2(textFits(line), qPrintable(line->text() + QStringLiteral(" in ") + describe(ui::lineEditTextRect(line))));
             QVERIFY2(wholeTextInView(line), qPrintable(line->text()));
-            // Shrunk only as far as needed: still legible.
-            QVERIFY2(QFontInfo(line->font()).pixelSize() >= 9, qPrintable(QString::number(QFontInfo(line->font()).pixelSize())));
+            // In the window's face, not one the frame's style hands down, and
+            // shrunk only as far as needed.
+            QCOMPARE(QFontInfo(line->font()).family(), QFontInfo(sheet->font()).family());
+            QVERIFY2(QFontInfo(line->font()).pixelSize() >= 10, qPrintable(QString::number(QFontInfo(line->font()).pixelSize())));
         }
     }
 
