@@ -13,6 +13,8 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QtTest>
 
@@ -34,6 +36,7 @@ private slots:
         QCOMPARE(grid::summaryName(grid::SummaryKind::Average), QStringLiteral("Average"));
         QCOMPARE(grid::DisplayFormat().text(grid::CellValue(true)), QStringLiteral("True"));
         QCOMPARE(QCoreApplication::translate("TfFisaContA_Morv", "Stop"), QStringLiteral("Stop"));
+        QCOMPARE(QCoreApplication::translate("QPrintPreviewDialog", "Next page"), QStringLiteral("Next page"));
     }
 
     void romanianLocaleTranslatesTheGridAndTheSaveDialog()
@@ -60,6 +63,15 @@ private slots:
         auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
         QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Renunță"));
         QCOMPARE(dialog.labelText(QFileDialog::Accept), QStringLiteral("&Salvează"));
+
+        // The tool bar of Qt's print preview, as the sheet shows it.
+        QPrinter printer;
+        QPrintPreviewDialog preview(&printer);
+        QStringList texts;
+        for (const QAction* a : preview.findChildren<QAction*>())
+            texts << a->text();
+        for (const char* text : {"Pagina următoare", "Potrivește la lățime", "Tipărește", "Configurare pagină", "Peisaj"})
+            QVERIFY2(texts.contains(QString::fromUtf8(text)), text);
 
         // The program's messages are not among the translated texts.
         QCOMPARE(QCoreApplication::translate("TfFisaContA_Morv", "Alegeti Conts!"), QStringLiteral("Alegeti Conts!"));
