@@ -8,6 +8,7 @@
 #include "grid/NavigatorBar.h"
 #include "grid/Summary.h"
 #include "grid/ValueFilterModel.h"
+#include "login/SignInSequence.h"
 #include "ui/Translations.h"
 
 #include <QDialogButtonBox>
@@ -17,6 +18,23 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QtTest>
+
+#include <exception>
+
+namespace {
+
+// The message checkCompanyAddress refuses a directory entry with.
+QString addressRefusal(const QString& ip, std::int64_t port)
+{
+    try {
+        login::checkCompanyAddress(QStringLiteral("Alfa %2"), ip, port);
+    } catch (const std::exception& e) {
+        return QString::fromStdString(e.what());
+    }
+    return {};
+}
+
+} // namespace
 
 class TranslationsTest : public QObject {
     Q_OBJECT
@@ -37,6 +55,8 @@ private slots:
         QCOMPARE(grid::DisplayFormat().text(grid::CellValue(true)), QStringLiteral("True"));
         QCOMPARE(QCoreApplication::translate("TfFisaContA_Morv", "Stop"), QStringLiteral("Stop"));
         QCOMPARE(QCoreApplication::translate("QPrintPreviewDialog", "Next page"), QStringLiteral("Next page"));
+        QCOMPARE(addressRefusal(QStringLiteral("10.0.0.1"), 0),
+                 QStringLiteral("The directory entry of company \"Alfa %2\" gives the port 0; a port is a number from 1 to 65535"));
     }
 
     void romanianLocaleTranslatesTheGridAndTheSaveDialog()
@@ -73,7 +93,12 @@ private slots:
         for (const char* text : {"Pagina următoare", "Potrivește la lățime", "Tipărește", "Configurare pagină", "Peisaj"})
             QVERIFY2(texts.contains(QString::fromUtf8(text)), text);
 
-        // The program's messages are not among the translated texts.
+        // The sign-in's own messages written in English.
+        QCOMPARE(addressRefusal(QStringLiteral("@wmorv"), 5432),
+                 QStringLiteral("Înregistrarea din director a companiei „Alfa %2” dă adresa de server „@wmorv”, care este un socket "
+                                "local, nu un server de rețea"));
+
+        // The program's specified messages are not among the translated texts.
         QCOMPARE(QCoreApplication::translate("TfFisaContA_Morv", "Alegeti Conts!"), QStringLiteral("Alegeti Conts!"));
     }
 };
