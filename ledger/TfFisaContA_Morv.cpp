@@ -69,10 +69,11 @@ std::vector<grid::ColumnDef> sheetColumns()
     };
 }
 
-// Three dots, the ellipsis button's face: narrow, so that the account code
-// keeps most of the edit's 74 pixels.
+// The ellipsis button's width inside the account edit: its three dots and
+// a pixel beside them, so that the account code keeps most of the edit's 74 pixels.
 constexpr int ellipsisButtonWidth = 14;
 
+// Three dots, the ellipsis button's face.
 QIcon ellipsisIcon()
 {
     QPixmap pm(12, 12);
