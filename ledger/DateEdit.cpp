@@ -2,13 +2,12 @@
 
 #include <QCalendarWidget>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
-#include <QStyle>
-#include <QStyleOptionFrame>
 #include <QToolButton>
+
+#include "ui/TrailingButton.h"
 
 #include <algorithm>
 
@@ -94,21 +93,15 @@ constexpr qreal smallestPointSize = 6;
 
 } // namespace
 
-DateEdit::DateEdit(QWidget* parent) : QWidget(parent), edit_(new QLineEdit(this)), button_(new QToolButton(this))
+DateEdit::DateEdit(QWidget* parent)
+    : QWidget(parent), edit_(new QLineEdit(this)), button_(ui::addTrailingButton(edit_, buttonWidth))
 {
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(edit_, 1);
-    layout->addWidget(button_);
+    // One framed edit, as a date edit looks, with the drop-down button inside
+    // its frame; no inner margins but the button's, so the room left goes to
+    // the digits.
     button_->setArrowType(Qt::DownArrow);
-    button_->setFocusPolicy(Qt::NoFocus);
     button_->setToolTip(tr("Calendar"));
-    // The edit is as narrow as the date it shows: a slim button and no
-    // inner margins leave the room to the digits.
-    button_->setFixedWidth(buttonWidth);
-    button_->setAutoRaise(true);
-    edit_->setTextMargins(0, 0, 0, 0);
+    edit_->installEventFilter(this);
     setFocusProxy(edit_);
     setFocusPolicy(Qt::StrongFocus);
     connect(edit_, &QLineEdit::editingFinished, this, &DateEdit::commitText);
@@ -119,6 +112,7 @@ DateEdit::DateEdit(QWidget* parent) : QWidget(parent), edit_(new QLineEdit(this)
 void DateEdit::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    edit_->setGeometry(rect());
     fitFont();
 }
 
@@ -129,18 +123,22 @@ void DateEdit::changeEvent(QEvent* event)
         fitFont();
 }
 
+bool DateEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    // A style sheet on an ancestor gives the edit a style of its own when it
+    // is polished, and with it a font and a frame other than the ones
+    // measured: the fit is measured again.
+    if (watched == edit_ && !fitting_
+        && (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange
+            || event->type() == QEvent::FontChange))
+        fitFont();
+    return QWidget::eventFilter(watched, event);
+}
+
 int DateEdit::textRoom() const
 {
-    // What QLineEdit paints text into: its frame's contents, less the text
-    // margins, a side margin of 2 pixels each way and the cursor's pixel.
-    QStyleOptionFrame frame;
-    frame.initFrom(edit_);
-    frame.rect = QRect(0, 0, width() - buttonWidth, height());
-    frame.lineWidth = edit_->hasFrame() ? edit_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, edit_) : 0;
-    frame.midLineWidth = 0;
-    frame.state |= QStyle::State_Sunken;
-    const QRect contents = edit_->style()->subElementRect(QStyle::SE_LineEditContents, &frame, edit_);
-    return contents.marginsRemoved(edit_->textMargins()).width() - 2 * 2 - 1;
+    // Less the cursor's pixel, which QLineEdit keeps beside the text.
+    return ui::lineEditTextRect(edit_).width() - 1;
 }
 
 void DateEdit::fitFont()
@@ -156,8 +154,11 @@ void DateEdit::fitFont()
         while (fitted.pixelSize() > smallestPointSize && widestDate(locale, format, QFontMetrics(fitted)) > room)
             fitted.setPixelSize(fitted.pixelSize() - 1);
     }
-    if (edit_->font() != fitted)
+    if (edit_->font() != fitted) {
+        fitting_ = true;
         edit_->setFont(fitted);
+        fitting_ = false;
+    }
 }
 
 std::optional<QDate> DateEdit::parse(const QString& input)

@@ -26,7 +26,8 @@ namespace ledger {
 //
 // The edit keeps the width its window gives it; when the longest date of the
 // format does not fit there in the window's font, the digits are drawn in
-// the largest smaller size that fits, so the year is never cut off.
+// the largest smaller size that fits, so the year is never cut off. The
+// drop-down button sits inside the edit's frame, at its right end.
 class DateEdit : public QWidget {
     Q_OBJECT
 public:
@@ -48,6 +49,7 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fitFont();
@@ -60,6 +62,7 @@ private:
     QToolButton* button_;
     QCalendarWidget* calendar_ = nullptr;
     std::optional<QDate> value_;
+    bool fitting_ = false;
 };
 
 } // namespace ledger

@@ -1,5 +1,6 @@
 #include "GridPrinter.h"
 
+#include "grid/GroupText.h"
 #include "grid/ViewState.h"
 #include "xlsx/AtomicFile.h"
 
@@ -182,8 +183,8 @@ public:
         runTop_ = y + l_.rowHeight;
         const double x = group.level * l_.indent;
         painter_.fillRect(QRectF(x, y, l_.left.back() - x, l_.rowHeight), kGroupShade);
-        const QString value = grid::isBlank(group.value) ? QStringLiteral("(Blanks)") : view_.text(group.value);
-        QString text = QStringLiteral("%1: %2 (%3)").arg(view_.column(group.column).caption, value).arg(group.count);
+        // The group row reads on paper as in the grid and the workbook.
+        QString text = grid::groupRowText(view_, group);
         const QString summaries = view_.groupSummaryText(group.index);
         if (!summaries.isEmpty())
             text += QStringLiteral("   ") + summaries;

@@ -12,6 +12,7 @@
 
 #include "ui/Anchors.h"
 #include "ui/Guarded.h"
+#include "ui/TrailingButton.h"
 #include "data/TdmCon.h"
 #include "ui/WaitScope.h"
 #include "desktop/DesktopServices.h"
@@ -31,6 +32,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
+#include <QToolButton>
 
 #include <stdexcept>
 
@@ -67,8 +69,11 @@ std::vector<grid::ColumnDef> sheetColumns()
     };
 }
 
-// Three dots, the ellipsis button's face: narrow, so that the account code
-// keeps most of the edit's 74 pixels.
+// The ellipsis button's width inside the account edit: its three dots and
+// a pixel beside them, so that the account code keeps most of the edit's 74 pixels.
+constexpr int ellipsisButtonWidth = 14;
+
+// Three dots, the ellipsis button's face.
 QIcon ellipsisIcon()
 {
     QPixmap pm(12, 12);
@@ -187,6 +192,10 @@ TfFisaContA_Morv::TfFisaContA_Morv(TdmCon& dm, std::function<TfrmConts_select&()
       saveDialog_(saveDialog),
       frmConts_select_(std::move(picker))
 {
+    // The date edits name the window's face in the layout themselves: the
+    // Perioada frame's style sheet gives the frame's children a style of
+    // their own, under which an inherited face falls back to the
+    // application's default, a wider one that would cut the dates.
     ui->setupUi(this);
     QPalette title = ui->Label3->palette();
     title.setColor(QPalette::WindowText, palette().color(QPalette::Link));
@@ -201,10 +210,14 @@ TfFisaContA_Morv::TfFisaContA_Morv(TdmCon& dm, std::function<TfrmConts_select&()
     g->setIndicatorVisible(false);
     grid::addFindAndCopy(*g);
 
-    // The account edit's ellipsis button.
-    QAction* ellipsis = ui->cxButtonEdit1->addAction(ellipsisIcon(), QLineEdit::TrailingPosition);
-    ellipsis->setText(QStringLiteral("..."));
+    // The account edit's ellipsis button, inside the edit's frame and no
+    // wider than its three dots: a 7-character code keeps the room before it.
+    auto* ellipsis = new QAction(ellipsisIcon(), QStringLiteral("..."), ui->cxButtonEdit1);
     ellipsis->setToolTip(tr("Choose an account"));
+    ui->cxButtonEdit1->addAction(ellipsis);
+    QToolButton* ellipsisButton = ui::addTrailingButton(ui->cxButtonEdit1, ellipsisButtonWidth);
+    ellipsisButton->setIconSize(QSize(12, 12));
+    ellipsisButton->setDefaultAction(ellipsis);
 
     using ui::guarded;
     connect(ui->cxDateEdit1, &ledger::DateEdit::editValueChanged, this,
@@ -220,11 +233,11 @@ TfFisaContA_Morv::TfFisaContA_Morv(TdmCon& dm, std::function<TfrmConts_select&()
     watchShownResult();
 
     // Printing has no control of its own on the designed layout: Ctrl+P and the grid's menus reach it.
-    QAction* printPreview = new QAction(QStringLiteral("Print preview..."), this);
+    QAction* printPreview = new QAction(tr("Print preview..."), this);
     printPreview->setObjectName(QStringLiteral("actPrintPreview"));
     printPreview->setShortcut(QKeySequence::Print);
     addAction(printPreview);
-    QAction* exportPdf = new QAction(QStringLiteral("Export PDF..."), this);
+    QAction* exportPdf = new QAction(tr("Export PDF..."), this);
     exportPdf->setObjectName(QStringLiteral("actExportPdf"));
     ui->cxGrid1->addMenuAction(printPreview);
     ui->cxGrid1->addMenuAction(exportPdf);

@@ -6,6 +6,8 @@
 #include "data/TdmCon.h"
 #include "db/Query.h"
 
+#include <QCoreApplication>
+
 #include <stdexcept>
 
 // Resources of a static library are registered by hand, from the global namespace.
@@ -29,15 +31,25 @@ void checkCompanyAddress(const QString& company, const QString& ip, std::int64_t
     // local socket, and a host with "," as a list of servers: the account's
     // password would go wherever the directory row says. Only one network
     // server is accepted.
-    const QString row = QStringLiteral("The directory entry of company \"%1\"").arg(company);
+    // Both values in one arg() call, so that a "%2" in the company's name stays as it is.
+    const auto message = [&company](const char* text, const QString& value = QString()) {
+        const QString translated = QCoreApplication::translate("SignInSequence", text);
+        return value.isNull() ? translated.arg(company) : translated.arg(company, value);
+    };
     if (ip.trimmed().isEmpty())
-        fail(row + QStringLiteral(" gives no server address"));
+        fail(message(QT_TRANSLATE_NOOP("SignInSequence", "The directory entry of company \"%1\" gives no server address")));
     if (ip.startsWith(QLatin1Char('/')) || ip.startsWith(QLatin1Char('@')))
-        fail(row + QStringLiteral(" gives the server address \"%1\", which is a local socket, not a network server").arg(ip));
+        fail(message(QT_TRANSLATE_NOOP("SignInSequence", "The directory entry of company \"%1\" gives the server address "
+                                                         "\"%2\", which is a local socket, not a network server"),
+                     ip));
     if (ip.contains(QLatin1Char(',')))
-        fail(row + QStringLiteral(" gives the server address \"%1\", which is a list, not one server").arg(ip));
+        fail(message(QT_TRANSLATE_NOOP("SignInSequence", "The directory entry of company \"%1\" gives the server address "
+                                                         "\"%2\", which is a list, not one server"),
+                     ip));
     if (port < 1 || port > 65535)
-        fail(row + QStringLiteral(" gives the port %1; a port is a number from 1 to 65535").arg(port));
+        fail(message(QT_TRANSLATE_NOOP("SignInSequence", "The directory entry of company \"%1\" gives the port %2; "
+                                                         "a port is a number from 1 to 65535"),
+                     QString::number(port)));
 }
 
 SignInSequence::SignInSequence(TdmCon& dm, db::Query& dsUlvMobil, QString applicationName)

@@ -1,5 +1,6 @@
 #include "DisplayFormat.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -39,7 +40,10 @@ QString DisplayFormat::text(const CellValue& value) const
     struct Visitor {
         const DisplayFormat& f;
         QString operator()(std::monostate) const { return {}; }
-        QString operator()(bool b) const { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+        QString operator()(bool b) const
+        {
+            return b ? QCoreApplication::translate("grid", "True") : QCoreApplication::translate("grid", "False");
+        }
         QString operator()(std::int64_t i) const { return f.locale_.toString(static_cast<qlonglong>(i)); }
         QString operator()(double d) const { return f.locale_.toString(d == 0 ? 0.0 : d, 'g', 15); }
         QString operator()(db::Date d) const { return f.locale_.toString(toQDate(d), f.dateFormat_); }

@@ -8,8 +8,9 @@ struct GroupRow;
 class ViewState;
 
 // "<caption>: <value> (<count>)", the text of a group row, "(Blanks)" for a
-// group of empty values. The grid paints it and the export writes it, so a
-// group reads the same on screen and in the workbook.
+// group of empty values. The grid paints it, the export writes it and the
+// printer prints it, so a group reads the same on screen, in the workbook
+// and on paper.
 QString groupRowText(const ViewState& state, const GroupRow& group);
 
 } // namespace grid

@@ -1,5 +1,7 @@
 #include "Summary.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -36,12 +38,12 @@ bool isNumber(db::FieldKind kind)
 QString summaryName(SummaryKind kind)
 {
     switch (kind) {
-    case SummaryKind::None: return QStringLiteral("None");
-    case SummaryKind::Sum: return QStringLiteral("Sum");
-    case SummaryKind::Min: return QStringLiteral("Min");
-    case SummaryKind::Max: return QStringLiteral("Max");
-    case SummaryKind::Count: return QStringLiteral("Count");
-    case SummaryKind::Average: return QStringLiteral("Average");
+    case SummaryKind::None: return QCoreApplication::translate("grid", "None");
+    case SummaryKind::Sum: return QCoreApplication::translate("grid", "Sum");
+    case SummaryKind::Min: return QCoreApplication::translate("grid", "Min");
+    case SummaryKind::Max: return QCoreApplication::translate("grid", "Max");
+    case SummaryKind::Count: return QCoreApplication::translate("grid", "Count");
+    case SummaryKind::Average: return QCoreApplication::translate("grid", "Average");
     }
     return {};
 }

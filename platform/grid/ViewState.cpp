@@ -775,7 +775,8 @@ QString ViewState::summaryLabel(int id, const CellValue& value, bool inGroupRow)
     const SummaryKind kind = summary(id);
     const QString text = format_.summaryText(value);
     if (inGroupRow)
-        return (kind == SummaryKind::Sum ? column(id).caption : summaryName(kind) + QStringLiteral(" of ") + column(id).caption)
+        return (kind == SummaryKind::Sum ? column(id).caption
+                                          : QCoreApplication::translate("grid", "%1 of %2").arg(summaryName(kind), column(id).caption))
             + QStringLiteral(": ") + text;
     return kind == SummaryKind::Sum ? text : summaryName(kind) + QStringLiteral(": ") + text;
 }

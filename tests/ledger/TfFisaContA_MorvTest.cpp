@@ -219,6 +219,8 @@ private slots:
         QCOMPARE(sheet->cxButton2()->text(), QStringLiteral("Luna anterioara"));
         QCOMPARE(sheet->btnCauta()->text(), QStringLiteral("Cauta"));
         QCOMPARE(sheet->ButtonExportExcel()->text(), QStringLiteral("Export Excel"));
+        // The program's own caption, in English outside a Romanian locale.
+        QCOMPARE(sheet->btnStop()->text(), QStringLiteral("Stop"));
 
         const grid::GridView* g = sheet->cxGrid1();
         const grid::ViewState& view = g->viewState();

@@ -1,6 +1,6 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
-<!-- Romanian for the texts of Qt's own widgets that the program shows (the save dialog, an edit's context menu): the Qt translations that Debian packages have no Romanian. Sources as Qt 6 writes them. -->
+<!-- Romanian for the texts of Qt's own widgets that the program shows (the save dialog, an edit's context menu, the print preview's tool bar): the Qt translations that Debian packages have no Romanian. Sources as Qt 6 writes them. -->
 <TS version="2.1" language="ro_RO">
 <context>
     <name>QFileDialog</name>
@@ -277,6 +277,73 @@ Verificați numele fișierului.</translation>
     <message>
         <source>Select All</source>
         <translation>Selectează tot</translation>
+    </message>
+</context>
+<context>
+    <name>QPrintPreviewDialog</name>
+    <message>
+        <source>Next page</source>
+        <translation>Pagina următoare</translation>
+    </message>
+    <message>
+        <source>Previous page</source>
+        <translation>Pagina anterioară</translation>
+    </message>
+    <message>
+        <source>First page</source>
+        <translation>Prima pagină</translation>
+    </message>
+    <message>
+        <source>Last page</source>
+        <translation>Ultima pagină</translation>
+    </message>
+    <message>
+        <source>Fit width</source>
+        <translation>Potrivește la lățime</translation>
+    </message>
+    <message>
+        <source>Fit page</source>
+        <translation>Potrivește la pagină</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>Mărește</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>Micșorează</translation>
+    </message>
+    <message>
+        <source>Portrait</source>
+        <translation>Portret</translation>
+    </message>
+    <message>
+        <source>Landscape</source>
+        <translation>Peisaj</translation>
+    </message>
+    <message>
+        <source>Show single page</source>
+        <translation>Arată o singură pagină</translation>
+    </message>
+    <message>
+        <source>Show facing pages</source>
+        <translation>Arată paginile față în față</translation>
+    </message>
+    <message>
+        <source>Show overview of all pages</source>
+        <translation>Arată toate paginile</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Tipărește</translation>
+    </message>
+    <message>
+        <source>Page setup</source>
+        <translation>Configurare pagină</translation>
+    </message>
+    <message>
+        <source>Print Preview</source>
+        <translation>Previzualizare tipărire</translation>
     </message>
 </context>
 </TS>

@@ -1,6 +1,6 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
-<!-- The texts of the program's own controls (the grid, tooltips). The messages of the account sheet are Romanian already and are not listed here. -->
+<!-- The texts of the program's own controls (the grid, tooltips, print commands) and of its own messages written in English. The messages of the account sheet are Romanian already and are not listed here. -->
 <TS version="2.1" language="ro_RO">
 <context>
     <name>grid</name>
@@ -108,12 +108,79 @@
         <source> and </source>
         <translation> și </translation>
     </message>
+    <message>
+        <source>Sum</source>
+        <translation>Sumă</translation>
+    </message>
+    <message>
+        <source>Min</source>
+        <translation>Minim</translation>
+    </message>
+    <message>
+        <source>Max</source>
+        <translation>Maxim</translation>
+    </message>
+    <message>
+        <source>Count</source>
+        <translation>Număr</translation>
+    </message>
+    <message>
+        <source>Average</source>
+        <translation>Medie</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Fără</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 pentru %2</translation>
+    </message>
+    <message>
+        <source>True</source>
+        <translation>Adevărat</translation>
+    </message>
+    <message>
+        <source>False</source>
+        <translation>Fals</translation>
+    </message>
 </context>
 <context>
     <name>TfFisaContA_Morv</name>
     <message>
         <source>Choose an account</source>
         <translation>Alegeți un cont</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Oprește</translation>
+    </message>
+    <message>
+        <source>Print preview...</source>
+        <translation>Previzualizare tipărire...</translation>
+    </message>
+    <message>
+        <source>Export PDF...</source>
+        <translation>Exportă în PDF...</translation>
+    </message>
+</context>
+<context>
+    <name>SignInSequence</name>
+    <message>
+        <source>The directory entry of company &quot;%1&quot; gives no server address</source>
+        <translation>Înregistrarea din director a companiei „%1” nu dă nicio adresă de server</translation>
+    </message>
+    <message>
+        <source>The directory entry of company &quot;%1&quot; gives the server address &quot;%2&quot;, which is a local socket, not a network server</source>
+        <translation>Înregistrarea din director a companiei „%1” dă adresa de server „%2”, care este un socket local, nu un server de rețea</translation>
+    </message>
+    <message>
+        <source>The directory entry of company &quot;%1&quot; gives the server address &quot;%2&quot;, which is a list, not one server</source>
+        <translation>Înregistrarea din director a companiei „%1” dă adresa de server „%2”, care este o listă, nu un singur server</translation>
+    </message>
+    <message>
+        <source>The directory entry of company &quot;%1&quot; gives the port %2; a port is a number from 1 to 65535</source>
+        <translation>Înregistrarea din director a companiei „%1” dă portul %2; un port este un număr de la 1 la 65535</translation>
     </message>
 </context>
 </TS>

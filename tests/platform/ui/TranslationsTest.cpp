@@ -1,15 +1,40 @@
 // The Romanian face: installed for a Romanian locale, for the grid's own
-// texts and the Qt save dialog; any other locale keeps the English texts.
+// texts (navigator, group-by box, summaries, Boolean cells), the sheet's
+// own controls and the Qt save dialog; any other locale keeps the English
+// texts. The window's texts in Romanian are checked on the window itself by
+// the sheet's layout test.
+#include "grid/DisplayFormat.h"
 #include "grid/GroupByBox.h"
 #include "grid/NavigatorBar.h"
+#include "grid/Summary.h"
 #include "grid/ValueFilterModel.h"
+#include "login/SignInSequence.h"
 #include "ui/Translations.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QtTest>
+
+#include <exception>
+
+namespace {
+
+// The message checkCompanyAddress refuses a directory entry with.
+QString addressRefusal(const QString& ip, std::int64_t port)
+{
+    try {
+        login::checkCompanyAddress(QStringLiteral("Alfa %2"), ip, port);
+    } catch (const std::exception& e) {
+        return QString::fromStdString(e.what());
+    }
+    return {};
+}
+
+} // namespace
 
 class TranslationsTest : public QObject {
     Q_OBJECT
@@ -25,6 +50,13 @@ private slots:
         QCOMPARE(navigator.infoText(), QStringLiteral("Record 3 of 7"));
         QCOMPARE(grid::GroupByBox::hintText(), QStringLiteral("Drag a column header here to group by that column"));
         QCOMPARE(QCoreApplication::translate("QFileDialog", "Save As"), QStringLiteral("Save As"));
+        QCOMPARE(grid::summaryName(grid::SummaryKind::Count), QStringLiteral("Count"));
+        QCOMPARE(grid::summaryName(grid::SummaryKind::Average), QStringLiteral("Average"));
+        QCOMPARE(grid::DisplayFormat().text(grid::CellValue(true)), QStringLiteral("True"));
+        QCOMPARE(QCoreApplication::translate("TfFisaContA_Morv", "Stop"), QStringLiteral("Stop"));
+        QCOMPARE(QCoreApplication::translate("QPrintPreviewDialog", "Next page"), QStringLiteral("Next page"));
+        QCOMPARE(addressRefusal(QStringLiteral("10.0.0.1"), 0),
+                 QStringLiteral("The directory entry of company \"Alfa %2\" gives the port 0; a port is a number from 1 to 65535"));
     }
 
     void romanianLocaleTranslatesTheGridAndTheSaveDialog()
@@ -35,6 +67,12 @@ private slots:
         QCOMPARE(navigator.infoText(), QStringLiteral("Înregistrarea 3 din 7"));
         QCOMPARE(grid::GroupByBox::hintText(), QStringLiteral("Trageți aici antetul unei coloane pentru a grupa după ea"));
         QCOMPARE(grid::ValueFilterModel::blanksText(), QStringLiteral("(Goale)"));
+        // The footer's and the group rows' summaries, a Boolean cell.
+        QCOMPARE(grid::summaryName(grid::SummaryKind::Count), QStringLiteral("Număr"));
+        QCOMPARE(grid::summaryName(grid::SummaryKind::Average), QStringLiteral("Medie"));
+        QCOMPARE(grid::summaryName(grid::SummaryKind::None), QStringLiteral("Fără"));
+        QCOMPARE(grid::DisplayFormat().text(grid::CellValue(true)), QStringLiteral("Adevărat"));
+        QCOMPARE(grid::DisplayFormat().text(grid::CellValue(false)), QStringLiteral("Fals"));
 
         // Qt's own file dialog, as the export shows it.
         QFileDialog dialog;
@@ -46,7 +84,21 @@ private slots:
         QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Renunță"));
         QCOMPARE(dialog.labelText(QFileDialog::Accept), QStringLiteral("&Salvează"));
 
-        // The program's messages are not among the translated texts.
+        // The tool bar of Qt's print preview, as the sheet shows it.
+        QPrinter printer;
+        QPrintPreviewDialog preview(&printer);
+        QStringList texts;
+        for (const QAction* a : preview.findChildren<QAction*>())
+            texts << a->text();
+        for (const char* text : {"Pagina următoare", "Potrivește la lățime", "Tipărește", "Configurare pagină", "Peisaj"})
+            QVERIFY2(texts.contains(QString::fromUtf8(text)), text);
+
+        // The sign-in's own messages written in English.
+        QCOMPARE(addressRefusal(QStringLiteral("@wmorv"), 5432),
+                 QStringLiteral("Înregistrarea din director a companiei „Alfa %2” dă adresa de server „@wmorv”, care este un socket "
+                                "local, nu un server de rețea"));
+
+        // The program's specified messages are not among the translated texts.
         QCOMPARE(QCoreApplication::translate("TfFisaContA_Morv", "Alegeti Conts!"), QStringLiteral("Alegeti Conts!"));
     }
 };
