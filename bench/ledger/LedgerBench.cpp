@@ -12,7 +12,8 @@
 // asserts nothing.
 //
 //   ledger_bench --host H --port P --user U --password-file F [--reference SQL]
-//                [--previous SQL] [--scales 1,5] [--repeat N] [--fill-only 1]
+//                [--previous SQL] [--scales 1,5] [--accounts 1001,8011,401,4111] [--repeat N]
+//                [--fill-only 1]
 //
 // --previous times a further statement (an earlier shipped one) on the server.
 // A company already filled at a scale is reused. run_ledger_bench.sh starts a
@@ -56,6 +57,9 @@ struct Options {
     std::string referenceFile; // the reference statement, timed on the server
     std::string previousFile;  // an earlier statement, timed on the server
     std::vector<int> scales{1, 5};
+    // 1001 and 8011 are small and sort first and last, 401 is mid-sized, 4111
+    // the largest.
+    std::vector<std::string> accounts{"1001", "8011", "401", "4111"};
     int repeat = 5;
     bool fillOnly = false;
 };
@@ -98,6 +102,11 @@ Options parse(int argc, char** argv)
             std::istringstream in(v);
             for (std::string n; std::getline(in, n, ',');)
                 o.scales.push_back(std::stoi(n));
+        } else if (k == "--accounts") {
+            o.accounts.clear();
+            std::istringstream in(v);
+            for (std::string a; std::getline(in, a, ',');)
+                o.accounts.push_back(a);
         } else if (k == "--repeat")
             o.repeat = std::max(1, std::stoi(v));
         else if (k == "--fill-only")
@@ -374,11 +383,9 @@ int main(int argc, char** argv)
             db::Connection conUlv("conUlv");
             configure(conUlv, o, databaseName(scale));
             ledger::FisaContAnaliticQuery dataset(&conUlv);
-            // 1001 and 8011 are small and sort first and last, 401 is mid-sized,
-            // 4111 the largest.
-            for (const char* conts : {"1001", "8011", "401", "4111"}) {
+            for (const std::string& conts : o.accounts) {
                 const Figures f = measure(o, databaseName(scale), conUlv, dataset, statements, conts);
-                std::printf("%-6s %8d %9lld %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %7.2f %9.0f", conts, f.rows,
+                std::printf("%-6s %8d %9lld %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %7.2f %9.0f", conts.c_str(), f.rows,
                             f.firstNrCrt, f.server, f.reference, f.previous, f.fetch, f.psql, f.table,
                             f.server / f.table, f.bytesPerRow);
                 const LoopFigures l = measureEventLoop(dataset, conts);

@@ -218,10 +218,12 @@ protected:
 TEST_F(LedgerEquivalence, SameRowsAsTheReferenceStatement)
 {
     // 1011 sorts first and 7999 last; 4111 has ties; 5125 has no opening rows
-    // in a period from February; 4, 4110 and 9999 are unknown, "" is blank.
+    // in a period from February; 4, 4110, 9999, one with a quote and one
+    // longer than any code are unknown, "" is blank.
     generate({"1011", "2011", "401", "4111", "4112", "5125", "6022", "7999"}, {"5125"});
     addTies("4111");
-    const std::vector<std::string> accounts{"1011", "7999", "4111", "4112", "5125", "401", "4", "4110", "9999", ""};
+    const std::vector<std::string> accounts{"1011", "7999", "4111", "4112", "5125", "401",
+                                            "4",    "4110", "9999", "41'1", "411199999", ""};
 
     data.period("2025-02-01", "2025-04-30");
     expectSameAsReference(accounts, "February to April");

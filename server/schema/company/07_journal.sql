@@ -133,6 +133,9 @@ create table jurnal_linii_zi (
     nr_linii        bigint not null,
     constraint jurnal_linii_zi_pkey primary key (data_reg_jurnal, conts) include (nr_linii)
 );
+-- The same by account first: for an account that sorts early, the accounts
+-- before it are a short range of this index, whatever the period.
+create index jurnal_linii_zi_cont on jurnal_linii_zi (conts, data_reg_jurnal) include (nr_linii);
 
 -- jurnal_sold_luna: the net movement (debit less credit) per analytic
 -- account and month of registration, in the account's currency and in lei.
