@@ -1,8 +1,10 @@
 // Prints how long "Export Excel" takes to write what the account sheet's grid
 // shows (the sheet's 22 columns over ledger-shaped rows), its cells per
-// second, the process's peak memory and the file's size; with --pdf, how long
-// "Export PDF" takes for the same rows, its pages, the memory the export
-// itself took at its peak and the file's size.
+// second, the processor time it used (all threads; on a machine shared with
+// other work the wall time grows, this does not), the process's peak memory
+// and the file's size; with --pdf, how long "Export PDF" takes for the same
+// rows, its pages, the memory the export itself took at its peak and the
+// file's size.
 //   export_bench [ROWS ...]         (default 100000 1000000)
 //   export_bench --pdf [ROWS ...]   (default 10000 100000)
 //   export_bench --pdf --keep FOLDER [ROWS ...]   keeps the PDFs there
@@ -141,7 +143,8 @@ int main(int argc, char* argv[])
     if (sizes.empty())
         sizes = {100000, 1000000};
     QTemporaryDir folder;
-    std::printf("%10s %10s %12s %14s %12s %12s\n", "rows", "cells", "seconds", "cells/s", "peak MiB", "file MiB");
+    std::printf("%10s %10s %12s %12s %14s %12s %12s\n", "rows", "cells", "seconds", "cpu seconds", "cells/s", "peak MiB",
+                "file MiB");
     for (int rows : sizes) {
         auto ds = gridbench::ledgerDataset(rows);
         const long before = peakKiB();
@@ -150,12 +153,14 @@ int main(int argc, char* argv[])
         view.setDataset(ds.get());
         const QString path = folder.filePath(QStringLiteral("FisaContAnalitic_%1.xlsx").arg(rows));
         QElapsedTimer timer;
+        const double cpuBefore = cpuSeconds();
         timer.start();
         ledger::exportGridToWorkbook(view, path);
         const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+        const double cpu = cpuSeconds() - cpuBefore;
         const double cells = static_cast<double>(rows) * 22;
-        std::printf("%10d %10.0f %12.2f %14.0f %12.1f %12.1f   (peak before the export %.1f MiB)\n", rows, cells, seconds,
-                    cells / seconds, static_cast<double>(peakKiB()) / 1024.0,
+        std::printf("%10d %10.0f %12.2f %12.2f %14.0f %12.1f %12.1f   (peak before the export %.1f MiB)\n", rows, cells,
+                    seconds, cpu, cells / seconds, static_cast<double>(peakKiB()) / 1024.0,
                     static_cast<double>(QFileInfo(path).size()) / (1024.0 * 1024.0), static_cast<double>(before) / 1024.0);
     }
     return 0;

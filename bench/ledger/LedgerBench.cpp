@@ -1,18 +1,23 @@
-// Ledger benchmark: fills a company database to 1,000,000 journal lines and
-// times the analytic account sheet's statement for a small, a mid-sized and the
-// largest synthetic account: the server's own time, the time to fetch the rows
-// into the dataset, the dataset's memory per row, and beside them the time psql
-// needs to fetch the same rows. For the product's statement it also runs one
-// search with the rows shown in a grid (offscreen) while a 10 ms timer
-// measures its own lateness: the longest stall of the event loop during the
-// search, and the time until the first rows had arrived and were counted.
-// Prints figures; asserts nothing.
+// Ledger benchmark: fills company databases to 1,000,000 and 5,000,000 journal
+// lines and times the analytic account sheet's statement for small accounts
+// sorting first and last, a mid-sized account and the largest: the server's
+// own time for the shipped statement and for the reference one (the statement
+// in its first form, which numbers the whole company), the time to fetch the
+// rows into the dataset, the dataset's memory per row, and beside them the
+// time psql needs to read the same rows from a table, which is what the
+// transport alone costs. For the shipped statement it also runs one search with
+// the rows shown in a grid (offscreen) while a 10 ms timer measures its own
+// lateness: the longest stall of the event loop during the search, and the
+// time until the first rows had arrived and were counted. Prints figures;
+// asserts nothing.
 //
-//   ledger_bench --host H --port P --user U --password-file F [--reference SQL] [--repeat N]
+//   ledger_bench --host H --port P --user U --password-file F [--reference SQL]
+//                [--previous SQL] [--scales 1,5] [--accounts 1001,8011,401,4111] [--repeat N]
+//                [--fill-only 1]
 //
-// With --reference, the statement in that file (the ledger statement in its
-// first form, which numbers the whole company) is timed beside the product's.
-// run_ledger_bench.sh starts throwaway servers and runs it against them.
+// --previous times a further statement (an earlier shipped one) on the server.
+// A company already filled at a scale is reused. run_ledger_bench.sh starts a
+// server and runs it against it.
 
 #include "ledger/FisaContAnaliticQuery.h"
 
@@ -49,11 +54,20 @@ struct Options {
     int port = 5432;
     std::string user = "ulv";
     std::string password;
-    std::string referenceFile; // a second statement to time beside the dataset's
+    std::string referenceFile; // the reference statement, timed on the server
+    std::string previousFile;  // an earlier statement, timed on the server
+    std::vector<int> scales{1, 5};
+    // 1001 and 8011 are small and sort first and last, 401 is mid-sized, 4111
+    // the largest.
+    std::vector<std::string> accounts{"1001", "8011", "401", "4111"};
     int repeat = 5;
+    bool fillOnly = false;
 };
 
-const char* const kDatabase = "ledger_bench";
+std::string databaseName(int scale)
+{
+    return "ledger_bench_" + std::to_string(scale) + "m";
+}
 
 std::string readFile(const std::string& path)
 {
@@ -81,8 +95,22 @@ Options parse(int argc, char** argv)
             std::getline(in, o.password);
         } else if (k == "--reference")
             o.referenceFile = v;
-        else if (k == "--repeat")
+        else if (k == "--previous")
+            o.previousFile = v;
+        else if (k == "--scales") {
+            o.scales.clear();
+            std::istringstream in(v);
+            for (std::string n; std::getline(in, n, ',');)
+                o.scales.push_back(std::stoi(n));
+        } else if (k == "--accounts") {
+            o.accounts.clear();
+            std::istringstream in(v);
+            for (std::string a; std::getline(in, a, ',');)
+                o.accounts.push_back(a);
+        } else if (k == "--repeat")
             o.repeat = std::max(1, std::stoi(v));
+        else if (k == "--fill-only")
+            o.fillOnly = v != "0";
         else
             throw std::runtime_error("unknown option " + k);
     }
@@ -126,26 +154,43 @@ void runScript(db::Connection& con, const std::string& script)
     }
 }
 
-void createCompany(const Options& o)
+// Fills the company of the given scale unless an earlier run did. It is filled
+// under another name and renamed at the end, so an interrupted fill is not
+// taken for a finished one.
+void ensureCompany(const Options& o, int scale)
 {
+    const std::string name = databaseName(scale), filling = name + "_filling";
     db::Connection admin("admin");
     configure(admin, o, "postgres");
     admin.exec("set client_min_messages = warning");
-    admin.exec(std::string("drop database if exists ") + kDatabase + " with (force)");
-    admin.exec(std::string("create database ") + kDatabase + " template company_tpl");
+    if (admin.exec("select 1 from pg_database where datname = $1", {name}).rows() == 1)
+        return;
+    admin.exec("drop database if exists " + filling + " with (force)");
+    admin.exec("create database " + filling + " template company_tpl");
+    {
+        db::Connection con("fill");
+        configure(con, o, filling);
+        con.exec("select set_config('bench.scale', $1, false)", {std::to_string(scale)});
+        auto start = std::chrono::steady_clock::now();
+        runScript(con, readFile(LEDGER_BENCH_FILL_SQL));
+        const double fillMs = msSince(start);
+        start = std::chrono::steady_clock::now();
+        con.exec("vacuum analyze jurnal, jurnal_linii_zi, conta_deschidere, conta_sold_initial, doc, doc_poz, conta, conts, data_list");
+        std::printf("filled %s in %.1f s, vacuum analyze %.1f s\n", name.c_str(), fillMs / 1000,
+                    msSince(start) / 1000);
+    }
+    admin.exec("alter database " + filling + " rename to " + name);
+}
 
-    db::Connection con("fill");
-    configure(con, o, kDatabase);
-    auto start = std::chrono::steady_clock::now();
-    runScript(con, readFile(LEDGER_BENCH_FILL_SQL));
-    const double fillMs = msSince(start);
-    start = std::chrono::steady_clock::now();
-    con.exec("vacuum analyze jurnal, conta_sold_initial, doc, doc_poz, conta, conts, data_list");
-    std::printf("filled %s in %.1f s, vacuum analyze %.1f s\n", kDatabase, fillMs / 1000, msSince(start) / 1000);
-    db::PgResult r = con.exec("select count(*), count(distinct (conts, conta)), pg_size_pretty(pg_database_size(current_database()))"
-                              " from jurnal");
-    std::printf("journal lines %s, analytic accounts %s, database size %s\n", std::string(r.text(0, 0)).c_str(),
-                std::string(r.text(0, 1)).c_str(), std::string(r.text(0, 2)).c_str());
+void describeCompany(const Options& o, int scale)
+{
+    db::Connection con("describe");
+    configure(con, o, databaseName(scale));
+    db::PgResult r = con.exec("select count(*), count(distinct (conts, conta)), count(distinct conts),"
+                              " pg_size_pretty(pg_database_size(current_database())) from jurnal");
+    std::printf("\n%s: journal lines %s, analytic accounts %s, synthetic accounts %s, database size %s\n",
+                databaseName(scale).c_str(), std::string(r.text(0, 0)).c_str(), std::string(r.text(0, 1)).c_str(),
+                std::string(r.text(0, 2)).c_str(), std::string(r.text(0, 3)).c_str());
 }
 
 // Planning plus execution time as the server reports it.
@@ -168,8 +213,8 @@ struct PsqlRun {
     double cpuMs = 0;   // psql's processor time, start-up and formatting included
 };
 
-// psql fetching the same statement once, its output thrown away.
-PsqlRun psqlRun(const Options& o, const std::string& statement, const std::string& conts)
+// psql fetching a statement's rows once, its output thrown away.
+PsqlRun psqlRun(const Options& o, const std::string& database, const std::string& statement, const std::string& conts)
 {
     char path[] = "/tmp/ledger_bench_XXXXXX";
     const int fd = mkstemp(path);
@@ -182,7 +227,7 @@ PsqlRun psqlRun(const Options& o, const std::string& statement, const std::strin
     }
     setenv("PGPASSWORD", o.password.c_str(), 1);
     const std::string cmd = "psql -X -q \"host=" + o.host + " port=" + std::to_string(o.port) + " user=" + o.user
-        + " dbname=" + kDatabase + " sslmode=prefer\" -v ON_ERROR_STOP=1 -v pConts=\"'" + conts + "'\" -f " + path;
+        + " dbname=" + database + " sslmode=prefer\" -v ON_ERROR_STOP=1 -v pConts=\"'" + conts + "'\" -f " + path;
     rusage before{}, after{};
     getrusage(RUSAGE_CHILDREN, &before);
     FILE* p = popen(cmd.c_str(), "r");
@@ -206,45 +251,51 @@ PsqlRun psqlRun(const Options& o, const std::string& statement, const std::strin
     return run;
 }
 
-double cpuNowMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
-}
-
 struct Figures {
     int rows = 0;
     long long firstNrCrt = 0;
-    double server = 0, fetch = 0, fetchCpu = 0, psql = 0, psqlCpu = 0, bytesPerRow = 0;
+    double server = 0, reference = 0, previous = 0, fetch = 0, psql = 0, table = 0, bytesPerRow = 0;
 };
 
-// Server time, dataset fetch and psql fetch, taken in turns so that load from
-// elsewhere on the machine falls on all three alike; medians.
-Figures measure(const Options& o, db::Connection& con, ledger::FisaContAnaliticQuery& q, const std::string& statement,
-                const std::string& conts)
+struct Statements {
+    std::string shipped, reference, previous; // the last two may be empty
+};
+
+// The server's time for each statement, the dataset's fetch of the shipped
+// one, psql fetching it and psql reading its rows copied into a table, taken
+// in turns so that load from elsewhere on the machine falls on all alike;
+// medians.
+Figures measure(const Options& o, const std::string& database, db::Connection& con, ledger::FisaContAnaliticQuery& q,
+                const Statements& s, const std::string& conts)
 {
-    std::vector<double> server, fetch, fetchCpu, psql, psqlCpu;
+    const db::PreparedSql shipped = db::prepareSql(s.shipped);
+    con.exec("drop table if exists bench_rows");
+    con.exec("create table bench_rows as " + shipped.text, {conts});
+    con.exec("vacuum analyze bench_rows");
+    std::vector<double> server, reference, previous, fetch, psql, table;
     for (int i = 0; i < o.repeat; ++i) {
-        server.push_back(serverMs(con, statement, conts));
-        const double cpu = cpuNowMs();
+        server.push_back(serverMs(con, s.shipped, conts));
+        if (!s.reference.empty())
+            reference.push_back(serverMs(con, s.reference, conts));
+        if (!s.previous.empty())
+            previous.push_back(serverMs(con, s.previous, conts));
         const auto start = std::chrono::steady_clock::now();
         q.run(conts);
         fetch.push_back(msSince(start));
-        fetchCpu.push_back(cpuNowMs() - cpu);
-        const PsqlRun p = psqlRun(o, statement, conts);
-        psql.push_back(p.fetchMs);
-        psqlCpu.push_back(p.cpuMs);
+        psql.push_back(psqlRun(o, database, s.shipped, conts).fetchMs);
+        table.push_back(psqlRun(o, database, "select * from bench_rows", conts).fetchMs);
     }
     Figures f;
     f.server = median(server);
+    f.reference = reference.empty() ? 0 : median(reference);
+    f.previous = previous.empty() ? 0 : median(previous);
     f.fetch = median(fetch);
-    f.fetchCpu = median(fetchCpu);
     f.psql = median(psql);
-    f.psqlCpu = median(psqlCpu);
+    f.table = median(table);
     f.rows = q.dsFisaContAnalitic.recordCount();
     f.firstNrCrt = f.rows ? q.dsFisaContAnalitic.rows().integer(0, q.dsFisaContAnalitic.fieldIndex("nr_crt")) : 0;
     f.bytesPerRow = f.rows ? double(q.dsFisaContAnalitic.rows().bytesUsed()) / f.rows : 0;
+    con.exec("drop table bench_rows");
     return f;
 }
 
@@ -304,58 +355,43 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     try {
         const Options o = parse(argc, argv);
-        createCompany(o);
+        for (int scale : o.scales)
+            ensureCompany(o, scale);
+        if (o.fillOnly)
+            return 0;
 
-        db::Connection conUlv("conUlv");
-        configure(conUlv, o, kDatabase);
-        ledger::FisaContAnaliticQuery dataset(&conUlv);
-
-        struct Statement {
-            std::string name;
-            std::string text;
-        };
-        std::vector<Statement> statements{{"product", ledger::FisaContAnaliticQuery::statementText()}};
+        Statements statements{ledger::FisaContAnaliticQuery::statementText(), "", ""};
         if (!o.referenceFile.empty())
-            statements.push_back({"reference", readFile(o.referenceFile)});
+            statements.reference = readFile(o.referenceFile);
+        if (!o.previousFile.empty())
+            statements.previous = readFile(o.previousFile);
 
-        std::printf("\nperiod 2025-01-01 .. 2025-12-31; median of %d runs; times in ms\n"
-                    "server: planning + execution (explain analyze); dataset: run() wall time, rows parsed and stored;\n"
-                    "psql: its \\timing to /dev/null; ds_cpu / psql_cpu: processor time of this program's run() /\n"
-                    "of the psql process (start-up and output formatting included)\n",
+        std::printf("period 2025-01-01 .. 2025-12-31; median of %d runs; times in ms\n"
+                    "server: planning + execution (explain analyze) of the shipped statement, the reference one\n"
+                    "and the previous one; dataset: the sheet's dataset fetching the shipped statement (wall time,\n"
+                    "rows parsed and stored); psql: psql fetching the shipped statement; table: psql reading the\n"
+                    "same rows from a table (the transport alone); /table: server time of the shipped statement\n"
+                    "over that\n",
                     o.repeat);
-        std::printf("loop_stall: longest lateness of a 10 ms timer during one search with a grid showing the rows\n"
-                    "(goal: under 50); first_rows: until the first rows had arrived and were counted; grid: that\n"
-                    "search until the grid showed every row\n");
-        std::printf("%-6s %-9s %7s %9s %9s %9s %9s %7s %9s %9s %9s %10s %10s %9s\n", "conts", "statement", "rows",
-                    "nr_crt_1", "server", "dataset", "psql", "ds/psql", "ds_cpu", "psql_cpu", "bytes/row", "loop_stall",
-                    "first_rows", "grid");
-        std::vector<std::string> speedups;
-        for (const char* conts : {"5311", "401", "4111"}) {
-            std::vector<double> server;
-            for (const Statement& s : statements) {
-                // The dataset runs the statement being timed, as the sheet would.
-                dataset.dsFisaContAnalitic.setSql(s.text);
-                const Figures f = measure(o, conUlv, dataset, s.text, conts);
-                std::printf("%-6s %-9s %7d %9lld %9.1f %9.1f %9.1f %7.2f %9.1f %9.1f %9.0f", conts, s.name.c_str(),
-                            f.rows, f.firstNrCrt, f.server, f.fetch, f.psql, f.fetch / f.psql, f.fetchCpu, f.psqlCpu,
-                            f.bytesPerRow);
-                if (s.name == "product") {
-                    const LoopFigures l = measureEventLoop(dataset, conts);
-                    std::printf(" %10.1f %10.1f %9.1f\n", l.longestStallMs, l.firstRowsMs, l.totalMs);
-                } else {
-                    std::printf(" %10s %10s %9s\n", "-", "-", "-");
-                }
+        std::printf("loop_stall: longest lateness of a 10 ms timer during one search of the shipped statement with\n"
+                    "a grid showing the rows (goal: under 50); first_rows: until the first rows had arrived and were\n"
+                    "counted; grid: that search until the grid showed every row\n");
+        for (int scale : o.scales) {
+            describeCompany(o, scale);
+            std::printf("%-6s %8s %9s %9s %9s %9s %9s %9s %9s %7s %9s %10s %10s %9s\n", "conts", "rows", "nr_crt_1", "shipped",
+                        "reference", "previous", "dataset", "psql", "table", "/table", "bytes/row", "loop_stall", "first_rows", "grid");
+            db::Connection conUlv("conUlv");
+            configure(conUlv, o, databaseName(scale));
+            ledger::FisaContAnaliticQuery dataset(&conUlv);
+            for (const std::string& conts : o.accounts) {
+                const Figures f = measure(o, databaseName(scale), conUlv, dataset, statements, conts);
+                std::printf("%-6s %8d %9lld %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %7.2f %9.0f", conts.c_str(), f.rows,
+                            f.firstNrCrt, f.server, f.reference, f.previous, f.fetch, f.psql, f.table,
+                            f.server / f.table, f.bytesPerRow);
+                const LoopFigures l = measureEventLoop(dataset, conts);
+                std::printf(" %10.1f %10.1f %9.1f\n", l.longestStallMs, l.firstRowsMs, l.totalMs);
                 std::fflush(stdout);
-                server.push_back(f.server);
             }
-            if (server.size() == 2)
-                speedups.push_back(std::string(conts) + " " + std::to_string(server[1] / server[0]).substr(0, 5) + "x");
-        }
-        if (!speedups.empty()) {
-            std::printf("server time, reference / product:");
-            for (const std::string& s : speedups)
-                std::printf("  %s", s.c_str());
-            std::printf("\n");
         }
         return 0;
     } catch (const std::exception& e) {

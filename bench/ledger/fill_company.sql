@@ -1,21 +1,27 @@
--- A synthetic company for the ledger benchmark: 1,000,000 journal lines over
--- three years (2023-2025) on about 20,000 analytic accounts, generated on the
--- server. Fixed seed, so every run measures the same data.
+-- A synthetic company for the ledger benchmark: bench.scale million journal
+-- lines over three years (2023-2025) on about 20,000 analytic accounts,
+-- generated on the server (the benchmark sets bench.scale in the session).
+-- Fixed seed, so every run measures the same data. At scale 1:
 --   4111  2,000 clients, 330,000 lines (about 110,000 in 2025): the largest
 --   401   500 suppliers, 30,000 lines: a mid-sized account
---   5311  3 cash desks, 300 lines: a small account
+--   1001, 5311, 8011  3 analytic accounts and 300 lines each at every scale:
+--         small accounts sorting first, in the middle and last
 --   97 more synthetic accounts of 175 analytic accounts, the rest of the lines
+-- The larger accounts grow with the scale, the small ones do not.
 -- One line in a hundred has 472 / .Upgrade as its corresponding account, and
 -- its document carries subscription lines; one document in five is missing.
 
 select setseed(0.42);
 
 create temporary table syn as
-select (1010 + 70 * k)::varchar(7) as conts, 175 as n_analytic, 6594 + (k < 82)::int as n_lines
+select (1010 + 70 * k)::varchar(7) as conts, 175 as n_analytic,
+       (6594 + (k < 82)::int) * current_setting('bench.scale')::int as n_lines
 from generate_series(0, 96) k
-union all select '401', 500, 30000
-union all select '4111', 2000, 330000
-union all select '5311', 3, 300;
+union all select '401', 500, 30000 * current_setting('bench.scale')::int
+union all select '4111', 2000, 330000 * current_setting('bench.scale')::int
+union all select '1001', 3, 300
+union all select '5311', 3, 300
+union all select '8011', 3, 300;
 
 insert into jurnal (data_reg_jurnal, data_doc, tip_doc, nr_doc, conts, conta, moneda, dbcr, valoare, curs,
                     valoare_lei, conts_coresp, conta_coresp, explicatie)

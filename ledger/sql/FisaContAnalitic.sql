@@ -6,7 +6,17 @@
 -- the row's position among the rows of every account of the period, so it is
 -- the row's number within the account plus the count of rows of the accounts
 -- that sort before it; "conts <" compares with the collation of conts, the
--- one the numbering orders by.
+-- one the numbering orders by. The movements before it are counted from
+-- view_contab_rulaj_numar_per where the company database keeps that view
+-- (per-account counts, so a small account does not pay for the whole
+-- company), otherwise through the movement view itself. Its name is looked up
+-- first and the count read through query_to_xml, so that the statement still
+-- parses where the view does not exist.
+--
+-- Rows equal on the five ordering keys are ordered further by every other
+-- column that reaches the result from the views, so that repeated searches
+-- number and list them alike. Both windows and the final order share that
+-- order, so the rows are sorted once and the joins keep them in order.
 select d.*,
        case when sold_db_incremental is null then sold_cr_incremental else sold_db_incremental end as sold_final,
        case when sold_db_incremental is null then 'CR' else 'DB' end as tip_sold_final,
@@ -56,7 +66,14 @@ from (
         from (
             select *,
                    (select count(*) from view_conta_sold_per_incep where conts < :pConts)
-                   + (select count(*) from view_contab_rulaj_reg_per where conts < :pConts)
+                   + coalesce(
+                         (select cast(cast((xpath('/row/n/text()',
+                                                  query_to_xml(format('select coalesce(sum(nr_linii), 0) as n'
+                                                                      ' from view_contab_rulaj_numar_per where conts < %L',
+                                                                      cast(:pConts as varchar)),
+                                                               false, true, '')))[1] as text) as bigint)
+                          where to_regclass('view_contab_rulaj_numar_per') is not null),
+                         (select count(*) from view_contab_rulaj_reg_per where conts < :pConts))
                    + row_number() over w as nr_crt
             from (
                 select data_sf as data_reg_jurnal,
@@ -109,9 +126,17 @@ from (
                 from view_contab_rulaj_reg_per
                 where conts = :pConts
             ) a
-            window w as (order by conts, conta, data_doc nulls first, tip_doc, nr_doc)
+            window w as (order by conts, conta, data_doc nulls first, tip_doc, nr_doc,
+                         conts_coresp, conta_coresp, explicatie, moneda, valoare_db, valoare_cr, valoare_db_lei,
+                         valoare_cr_lei, curs, sold_db, sold_cr, sold_db_lei, sold_cr_lei)
         ) b
-        window w as (partition by conts, conta order by conts, conta, nr_crt)
+        -- Within an account, the order of nr_crt; nr_crt is unique, so the
+        -- frame ends at the current row.
+        window w as (partition by conts, conta
+                     order by data_doc nulls first, tip_doc, nr_doc,
+                              conts_coresp, conta_coresp, explicatie, moneda, valoare_db, valoare_cr, valoare_db_lei,
+                              valoare_cr_lei, curs, sold_db, sold_cr, sold_db_lei, sold_cr_lei, nr_crt
+                     rows between unbounded preceding and current row)
     ) c
 ) d
 left outer join doc
@@ -127,6 +152,10 @@ left outer join lateral (
     where data_doc = d.data_doc
       and tip_doc = d.tip_doc
       and nr_doc = d.nr_doc
+      -- Only a movement whose counter account is 472 / .Upgrade can match:
+      -- the other rows skip the look-up.
+      and d.conts_coresp = '472'
+      and d.conta_coresp = '.Upgrade'
       and conts_venit = '472'
       and conta_venit = '.Upgrade'
       and articol = 'Abonament Upgrade'
@@ -136,4 +165,6 @@ left outer join lateral (
     on conts_coresp = conts_venit
    and conta_coresp = conta_venit
 where conts = :pConts
-order by conts, conta, data_doc nulls first, tip_doc, nr_doc, nr_crt
+order by conts, conta, data_doc nulls first, tip_doc, nr_doc,
+         conts_coresp, conta_coresp, explicatie, moneda, valoare_db, valoare_cr, valoare_db_lei,
+         valoare_cr_lei, curs, sold_db, sold_cr, sold_db_lei, sold_cr_lei, nr_crt

@@ -1,7 +1,10 @@
 // The product's ledger statement, which works on the chosen synthetic account
 // only, against the statement in its first form (tests/ledger/reference),
 // which numbers and sums the whole company: on generated data both must give
-// the same rows, nr_crt included, in the same order.
+// the same rows, nr_crt included, in the same order. The statement counts the
+// rows before the account from the per-account counts where the company
+// database keeps them and through the movement view where it does not; both
+// ways are compared.
 #include "LedgerTestData.h"
 
 #include "ledger/FisaContAnaliticQuery.h"
@@ -19,12 +22,12 @@ namespace {
 
 using Values = std::vector<db::Value>;
 
-std::string referenceStatement()
+std::string sourceFile(const std::string& relative)
 {
     const char* src = std::getenv("WMORV_SOURCE_DIR");
     if (!src)
         throw std::runtime_error("WMORV_SOURCE_DIR is not set: run the test through ctest");
-    const std::string path = std::string(src) + "/tests/ledger/reference/FisaContAnaliticReference.sql";
+    const std::string path = std::string(src) + "/" + relative;
     std::ifstream in(path);
     if (!in)
         throw std::runtime_error("cannot read " + path);
@@ -32,6 +35,8 @@ std::string referenceStatement()
     s << in.rdbuf();
     return s.str();
 }
+
+std::string referenceStatement() { return sourceFile("tests/ledger/reference/FisaContAnaliticReference.sql"); }
 
 std::vector<Values> fetched(const db::Dataset& ds)
 {
@@ -135,10 +140,13 @@ protected:
 
     // Journal lines, taken-over balances, documents and subscription lines for
     // the given synthetic accounts, from a fixed seed. Lines fall from November
-    // 2024 to June 2025; `inPeriodOnly` accounts have lines from February 2025
-    // on and no taken-over balance, so in a period starting then they have no
-    // opening rows.
-    void generate(const std::vector<std::string>& accounts, const std::vector<std::string>& inPeriodOnly)
+    // 2024 to June 2025 on analytic accounts "A0", "a1", "Ă2" (no taken-over
+    // balance) and "B3" (in euro); "Z9" has a taken-over balance and no line,
+    // so only an opening row. `inPeriodOnly` accounts have lines from February
+    // 2025 on and no taken-over balance, so in a period starting then they
+    // have no opening rows.
+    void generate(const std::vector<std::string>& accounts, const std::vector<std::string>& inPeriodOnly,
+                  int linesPerAccount = 40)
     {
         const auto list = [](const std::vector<std::string>& v) {
             std::string s = "array[";
@@ -149,7 +157,7 @@ protected:
         scratch.exec("select setseed(0.17);"
                      "insert into jurnal (data_reg_jurnal, data_doc, tip_doc, nr_doc, conts, conta, moneda, dbcr, valoare,"
                      "  curs, valoare_lei, conts_coresp, conta_coresp, explicatie)"
-                     " select d, d, tip, nr, conts, 'A' || a, case when a = 3 then 'EUR' else 'RON' end,"
+                     " select d, d, tip, nr, conts, (array['A0', 'a1', 'Ă2', 'B3'])[a + 1], case when a = 3 then 'EUR' else 'RON' end,"
                      "  case when random() < 0.5 then 'DB' else 'CR' end, v, case when a = 3 then 4.97 else 1 end,"
                      "  case when a = 3 then round(v * 4.97, 2) else v end,"
                      "  case when r < 0.2 then '472' else '704' end, case when r < 0.2 then '.Upgrade' else 'V1' end,"
@@ -160,12 +168,12 @@ protected:
                      "   case when c.conts = any(" + list(inPeriodOnly) + ")"
                      "     then date '2025-02-01' + floor(random() * 150)::int"
                      "     else date '2024-11-01' + floor(random() * 240)::int end as d"
-                     "  from unnest(" + list(accounts) + ") c(conts), generate_series(1, 40) g) x;"
+                     "  from unnest(" + list(accounts) + ") c(conts), generate_series(1, " + std::to_string(linesPerAccount) + ") g) x;"
                      "insert into conta_sold_initial (conts, conta, moneda, data_sold, sold_db, sold_cr, sold_db_lei, sold_cr_lei)"
                      " select conts, conta, moneda, date '2024-01-01', round((random() * 500)::numeric, 2),"
                      "  round((random() * 300)::numeric, 2), round((random() * 900)::numeric, 2), 0"
-                     " from (select distinct conts, conta, moneda from jurnal) j"
-                     " where conta <> 'A2' and conts <> all(" + list(inPeriodOnly) + ");"
+                     " from (select distinct conts, conta, moneda from jurnal union select conts, 'Z9', 'RON' from jurnal) j"
+                     " where conta <> 'Ă2' and conts <> all(" + list(inPeriodOnly) + ");"
                      "insert into doc (data_doc, tip_doc, nr_doc, partener, emitent)"
                      " select distinct data_doc, tip_doc, nr_doc, 'Partener ' || nr_doc, 'op' || tip_doc from jurnal"
                      " where nr_doc::int % 5 <> 0;"
@@ -210,10 +218,12 @@ protected:
 TEST_F(LedgerEquivalence, SameRowsAsTheReferenceStatement)
 {
     // 1011 sorts first and 7999 last; 4111 has ties; 5125 has no opening rows
-    // in a period from February; 4, 4110 and 9999 are unknown, "" is blank.
+    // in a period from February; 4, 4110, 9999, one with a quote and one
+    // longer than any code are unknown, "" is blank.
     generate({"1011", "2011", "401", "4111", "4112", "5125", "6022", "7999"}, {"5125"});
     addTies("4111");
-    const std::vector<std::string> accounts{"1011", "7999", "4111", "4112", "5125", "401", "4", "4110", "9999", ""};
+    const std::vector<std::string> accounts{"1011", "7999", "4111", "4112", "5125", "401",
+                                            "4",    "4110", "9999", "41'1", "411199999", ""};
 
     data.period("2025-02-01", "2025-04-30");
     expectSameAsReference(accounts, "February to April");
@@ -257,8 +267,105 @@ TEST_F(LedgerEquivalence, NumberingFollowsTheCollationOfTheViews)
                explicatie, data_incep, data_sf
         from rulaj_reg_per_base;
     )");
+    // Views defined by hand, without the per-account counts: the rows before
+    // the account are counted through the movement view.
+    scratch.exec("drop view view_contab_rulaj_numar_per");
     data.period("2025-02-01", "2025-04-30");
-    expectSameAsReference(accounts, "February to April, Romanian collation");
+    expectSameAsReference(accounts, "February to April, Romanian collation, movements counted");
+}
+
+// The company's own account columns in that collation, with the reference
+// views and the per-account counts over them: the counts are summed for the
+// accounts before the chosen one in the same order as the numbering.
+TEST_F(LedgerEquivalence, CountsFollowTheCollationOfTheAccounts)
+{
+    scratch.exec("drop view view_contab_rulaj_numar_per, view_contab_rulaj_reg_per, view_conta_sold_per_incep;");
+    for (const char* table : {"jurnal", "conta_sold_initial", "conta_deschidere", "jurnal_linii_zi", "jurnal_sold_luna"})
+        scratch.exec(std::string("alter table ") + table + " alter column conts type varchar(7) collate \"ro-x-icu\"");
+    scratch.exec(sourceFile("server/schema/company/08_ledger_views.sql"));
+    const std::vector<std::string> accounts{"411", "a1", "A2", "B1", "b2", "Ș1", "Z9"};
+    generate(accounts, {});
+    data.period("2025-02-01", "2025-04-30");
+    expectSameAsReference(accounts, "February to April, Romanian collation, per-account counts");
+}
+
+// A company of some size, analysed, as the server plans for real books: every
+// synthetic account compared, the largest included.
+TEST_F(LedgerEquivalence, EveryAccountOfALargerCompany)
+{
+    const std::vector<std::string> accounts{"1011", "401", "4111", "472", "5121", "a1", "Ș1", "Z9"};
+    generate(accounts, {"5121"}, 6000);
+    addTies("4111");
+    scratch.exec("vacuum analyze jurnal, jurnal_linii_zi, jurnal_sold_luna, conta_deschidere, conta_sold_initial, doc,"
+                 " doc_poz");
+    data.period("2024-12-01", "2025-05-31");
+    expectSameAsReference(accounts, "December to May");
+    data.period("2025-03-01", "2025-03-31");
+    expectSameAsReference(accounts, "March");
+}
+
+// Changes to the journal after it was filled (lines moved to another day,
+// month or account, deleted, emptied) reach the totals the views read: the
+// per-account counts match the movement view, and the opening balances match
+// the journal summed line by line, also for a period starting within a month.
+TEST_F(LedgerEquivalence, TotalsFollowTheJournal)
+{
+    generate({"401", "4111", "5121"}, {});
+    scratch.exec("update jurnal set data_reg_jurnal = data_reg_jurnal + 17 where nr_doc::int % 3 = 0;"
+                 "update jurnal set conts = '5121' where conts = '401' and nr_doc::int % 4 = 0;"
+                 "delete from jurnal where nr_doc::int % 7 = 0;");
+    const std::string sameCounts =
+        "select count(*) from (select conts, count(*) as n from view_contab_rulaj_reg_per group by conts) r"
+        " full join view_contab_rulaj_numar_per c on c.conts = r.conts"
+        " where coalesce(r.n, 0) <> coalesce(c.nr_linii, 0)";
+    const std::string sameOpenings =
+        "select count(*) from view_conta_sold_per_incep v"
+        " full join (select d.conts, d.conta, d.moneda,"
+        "   coalesce(max(o.sold_db - o.sold_cr), 0)"
+        "   + coalesce(sum(case j.dbcr when 'DB' then j.valoare else -j.valoare end), 0) as sold"
+        "  from conta_deschidere d join data_list p on d.data_deschidere <= p.data_incep"
+        "  left join conta_sold_initial o on (o.conts, o.conta, o.moneda) = (d.conts, d.conta, d.moneda)"
+        "  left join jurnal j on (j.conts, j.conta, j.moneda) = (d.conts, d.conta, d.moneda)"
+        "   and j.data_reg_jurnal < p.data_incep"
+        "  group by d.conts, d.conta, d.moneda) e on (e.conts, e.conta, e.moneda) = (v.conts, v.conta, v.moneda)"
+        " where v.conts is null or e.conts is null or v.sold_db - v.sold_cr <> e.sold";
+    db::Connection check("check");
+    scratch.configure(check);
+    const auto none = [&](const std::string& sql, const std::string& what) {
+        EXPECT_EQ(check.exec(sql).text(0, 0), "0") << what;
+    };
+    for (const auto& [from, to] : {std::pair{"2025-02-01", "2025-04-30"}, {"2025-02-11", "2025-03-20"}, {"2025-01-01", ""}}) {
+        data.period(from, to);
+        none(sameCounts, std::string("counts from ") + from);
+        none(sameOpenings, std::string("opening balances at ") + from);
+    }
+    scratch.exec("truncate jurnal");
+    none(sameCounts, "counts after truncate");
+    none(sameOpenings, "opening balances after truncate");
+}
+
+// Rows tied on the five ordering keys come in the same order at every search,
+// also after the server has moved them around in its table.
+TEST_F(LedgerEquivalence, TiedRowsKeepTheirOrder)
+{
+    generate({"4111"}, {});
+    addTies("4111");
+    data.period("2025-03-01", "2025-03-31");
+    product.run("4111");
+    const std::vector<Values> first = fetched(product.dsFisaContAnalitic);
+    scratch.exec("update jurnal set explicatie = explicatie where nr_doc = 'T1' and dbcr = 'DB'");
+    scratch.exec("vacuum full jurnal");
+    product.run("4111");
+    const std::vector<Values> second = fetched(product.dsFisaContAnalitic);
+    ASSERT_EQ(first.size(), second.size());
+    for (std::size_t i = 0; i < first.size(); ++i)
+        EXPECT_EQ(first[i], second[i]) << "row " << i << "\n  first  " << show(first[i]) << "\n  second " << show(second[i]);
+    // Within the tie of three, the order goes by the amounts, debits first.
+    std::vector<std::string> tie;
+    for (const ledgertest::Row& r : ledgertest::rowsOf(product.dsFisaContAnalitic))
+        if (r.text("nr_doc") == "T1")
+            tie.push_back(r.text("valoare_db") + "/" + r.text("valoare_cr"));
+    EXPECT_EQ(tie, (std::vector<std::string>{"3.25/", "10/", "/20.5"}));
 }
 
 } // namespace

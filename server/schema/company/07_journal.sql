@@ -36,11 +36,10 @@ create table jurnal (
 -- balance = lines before the period, movements = lines within it).
 create index jurnal_cont_data on jurnal (conts, conta, data_reg_jurnal);
 
--- The lines of a period by synthetic account, in the index alone: the ledger
--- statement counts the period's lines of the accounts that sort before the
--- chosen one (to number its rows as in the whole company) without visiting
--- the table.
-create index jurnal_data_cont on jurnal (data_reg_jurnal, conts);
+-- One synthetic account's lines of a range of days: the movement view for
+-- the chosen account and the lines of the opening balance's month before the
+-- period.
+create index jurnal_cont_zi on jurnal (conts, data_reg_jurnal);
 
 -- Balances brought in when the company's books were started on this
 -- database, valid from data_sold on; the journal holds only what happened
@@ -115,3 +114,97 @@ create trigger sold_initial_deschide_conta_insert after insert on conta_sold_ini
 create trigger sold_initial_deschide_conta_update after update on conta_sold_initial
     referencing new table as solduri_noi
     for each statement execute function conta_deschidere_din_sold_initial();
+
+-- Totals of the journal kept beside it, so that the ledger does not read
+-- every line of the company, or of an account's whole history, at each
+-- search. Both are kept exact by the triggers below, one statement at a time
+-- (a day or month whose lines are all deleted keeps its row, at 0).
+--
+-- jurnal_linii_zi: the number of lines per synthetic account and
+-- registration day. The ledger statement numbers an account's rows after the
+-- rows of every account that sorts before it; counting those lines in the
+-- journal costs as much as the whole company's period, summing this table
+-- costs the number of days times the number of synthetic accounts, however
+-- many lines they hold (view_contab_rulaj_numar_per). The key leads with the
+-- day so that a period is one range of the index.
+create table jurnal_linii_zi (
+    data_reg_jurnal date not null,
+    conts           varchar(7) not null,
+    nr_linii        bigint not null,
+    constraint jurnal_linii_zi_pkey primary key (data_reg_jurnal, conts) include (nr_linii)
+);
+-- The same by account first: for an account that sorts early, the accounts
+-- before it are a short range of this index, whatever the period.
+create index jurnal_linii_zi_cont on jurnal_linii_zi (conts, data_reg_jurnal) include (nr_linii);
+
+-- jurnal_sold_luna: the net movement (debit less credit) per analytic
+-- account and month of registration, in the account's currency and in lei.
+-- An opening balance adds up the months before the period instead of every
+-- line of the account's history; the key leads with the synthetic account
+-- and the month, so that is one range of the index.
+create table jurnal_sold_luna (
+    conts    varchar(7) not null,
+    luna     date not null,
+    conta    varchar(25) not null,
+    moneda   varchar(3) not null,
+    -- A sum of many lines: no bound but the journal's own.
+    sold     numeric not null,
+    sold_lei numeric not null,
+    constraint jurnal_sold_luna_pkey primary key (conts, luna, conta, moneda) include (sold, sold_lei)
+);
+
+create function jurnal_totaluri() returns trigger
+language plpgsql as $$
+begin
+    if tg_op in ('UPDATE', 'DELETE') then
+        update jurnal_linii_zi z
+        set nr_linii = z.nr_linii - o.n
+        from (select data_reg_jurnal, conts, count(*) as n from linii_vechi group by data_reg_jurnal, conts) o
+        where z.data_reg_jurnal = o.data_reg_jurnal and z.conts = o.conts;
+
+        update jurnal_sold_luna m
+        set sold = m.sold - o.sold, sold_lei = m.sold_lei - o.sold_lei
+        from (select conts, date_trunc('month', data_reg_jurnal::timestamp)::date as luna, conta, moneda,
+                     sum(case dbcr when 'DB' then valoare else -valoare end) as sold,
+                     sum(case dbcr when 'DB' then valoare_lei else -valoare_lei end) as sold_lei
+              from linii_vechi group by 1, 2, 3, 4) o
+        where m.conts = o.conts and m.luna = o.luna and m.conta = o.conta and m.moneda = o.moneda;
+    end if;
+    if tg_op in ('INSERT', 'UPDATE') then
+        insert into jurnal_linii_zi (data_reg_jurnal, conts, nr_linii)
+        select data_reg_jurnal, conts, count(*) from linii_noi group by data_reg_jurnal, conts
+        on conflict (data_reg_jurnal, conts) do update
+            set nr_linii = jurnal_linii_zi.nr_linii + excluded.nr_linii;
+
+        insert into jurnal_sold_luna (conts, luna, conta, moneda, sold, sold_lei)
+        select conts, date_trunc('month', data_reg_jurnal::timestamp)::date, conta, moneda,
+               sum(case dbcr when 'DB' then valoare else -valoare end),
+               sum(case dbcr when 'DB' then valoare_lei else -valoare_lei end)
+        from linii_noi group by 1, 2, 3, 4
+        on conflict (conts, luna, conta, moneda) do update
+            set sold = jurnal_sold_luna.sold + excluded.sold,
+                sold_lei = jurnal_sold_luna.sold_lei + excluded.sold_lei;
+    end if;
+    return null;
+end
+$$;
+
+create function jurnal_totaluri_goale() returns trigger
+language plpgsql as $$
+begin
+    truncate jurnal_linii_zi, jurnal_sold_luna;
+    return null;
+end
+$$;
+
+create trigger jurnal_totaluri_insert after insert on jurnal
+    referencing new table as linii_noi
+    for each statement execute function jurnal_totaluri();
+create trigger jurnal_totaluri_update after update on jurnal
+    referencing old table as linii_vechi new table as linii_noi
+    for each statement execute function jurnal_totaluri();
+create trigger jurnal_totaluri_delete after delete on jurnal
+    referencing old table as linii_vechi
+    for each statement execute function jurnal_totaluri();
+create trigger jurnal_totaluri_truncate after truncate on jurnal
+    for each statement execute function jurnal_totaluri_goale();

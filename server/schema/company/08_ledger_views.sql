@@ -17,13 +17,15 @@
 -- Opening balances: one row per analytic account opened in the books by the
 -- first day of the period (conta_deschidere), with its balance at the start
 -- of data_incep: the taken-over balance plus every line registered before
--- that day. The balance is reported on its side, the other side 0, in the
--- account's currency and in lei separately (they can differ in sign after
--- exchange differences).
+-- that day, that is the monthly totals of the months before the period's
+-- month (jurnal_sold_luna) and the lines of that month before data_incep.
+-- The balance is reported on its side, the other side 0, in the account's
+-- currency and in lei separately (they can differ in sign after exchange
+-- differences).
 --
 -- The two sums are joined to the register by its whole key, so a query that
 -- only counts rows leaves them out, and a condition on conts reaches the
--- journal's index through the join.
+-- totals' and the journal's indexes through the join.
 create view view_conta_sold_per_incep as
 select d.conts,
        d.conta,
@@ -44,12 +46,20 @@ left join (
 ) o on o.conts = d.conts and o.conta = d.conta and o.moneda = d.moneda
    and o.data_sold <= p.data_incep
 left join (
-    select j.conts, j.conta, j.moneda,
-           sum(case j.dbcr when 'DB' then j.valoare else -j.valoare end)         as sold,
-           sum(case j.dbcr when 'DB' then j.valoare_lei else -j.valoare_lei end) as sold_lei
-    from jurnal j
-    join data_list pj on j.data_reg_jurnal < pj.data_incep
-    group by j.conts, j.conta, j.moneda
+    select conts, conta, moneda, sum(sold) as sold, sum(sold_lei) as sold_lei
+    from (
+        select m.conts, m.conta, m.moneda, m.sold, m.sold_lei
+        from jurnal_sold_luna m
+        join data_list pm on m.luna < date_trunc('month', pm.data_incep::timestamp)::date
+        union all
+        select j.conts, j.conta, j.moneda,
+               case j.dbcr when 'DB' then j.valoare else -j.valoare end,
+               case j.dbcr when 'DB' then j.valoare_lei else -j.valoare_lei end
+        from jurnal j
+        join data_list pj on j.data_reg_jurnal >= date_trunc('month', pj.data_incep::timestamp)::date
+                         and j.data_reg_jurnal < pj.data_incep
+    ) s
+    group by conts, conta, moneda
 ) j on j.conts = d.conts and j.conta = d.conta and j.moneda = d.moneda;
 
 -- Movements: every journal line registered from data_incep to data_sf, both
@@ -76,3 +86,17 @@ select j.data_reg_jurnal,
 from jurnal j
 join data_list p on j.data_reg_jurnal >= p.data_incep
                 and j.data_reg_jurnal <= coalesce(p.data_sf, 'infinity'::date);
+
+-- The number of rows view_contab_rulaj_reg_per gives for each synthetic
+-- account in the period, from the per-day counts the journal's triggers keep
+-- (jurnal_linii_zi), without reading the journal. It must follow the
+-- movement view's period rule exactly. The ledger statement uses it, where
+-- it exists, to number an account's rows after those of the accounts before
+-- it; a company database without it is counted through the movement view.
+create view view_contab_rulaj_numar_per as
+select z.conts,
+       sum(z.nr_linii)::bigint as nr_linii
+from jurnal_linii_zi z
+join data_list p on z.data_reg_jurnal >= p.data_incep
+                and z.data_reg_jurnal <= coalesce(p.data_sf, 'infinity'::date)
+group by z.conts;
