@@ -1,5 +1,7 @@
 // The sheet's date edits show the whole date, year included, in the width
 // the window gives them, for a user whose short format is "dd.MM.yyyy".
+#include "WholeText.h"
+
 #include "ledger/DateEdit.h"
 
 #include <QApplication>
@@ -7,18 +9,6 @@
 #include <QtTest>
 
 namespace {
-
-// True when the edit shows its whole text: moving the cursor from the start
-// to the end scrolls nothing (the edit has no focus, so no cursor is drawn).
-bool wholeTextInView(QLineEdit* edit)
-{
-    edit->setCursorPosition(0);
-    const QImage start = edit->grab().toImage();
-    edit->setCursorPosition(int(edit->text().size()));
-    const QImage end = edit->grab().toImage();
-    edit->setCursorPosition(0);
-    return start == end;
-}
 
 class DateEditTest : public QObject {
     Q_OBJECT

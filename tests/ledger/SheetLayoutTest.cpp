@@ -5,6 +5,8 @@
 // button, captions inside their buttons, and the program's own texts in
 // Romanian while the specified ones stay as they are. No server is needed:
 // nothing here searches.
+#include "WholeText.h"
+
 #include "data/TdmCon.h"
 #include "desktop/RecordingDesktopServices.h"
 #include "desktop/SaveFileDialog.h"
@@ -27,18 +29,6 @@
 #include <stdexcept>
 
 namespace {
-
-// True when the edit shows its whole text: moving the cursor from the start
-// to the end scrolls nothing (without focus no cursor is drawn).
-bool wholeTextInView(QLineEdit* edit)
-{
-    edit->setCursorPosition(0);
-    const QImage start = edit->grab().toImage();
-    edit->setCursorPosition(int(edit->text().size()));
-    const QImage end = edit->grab().toImage();
-    edit->setCursorPosition(0);
-    return start == end;
-}
 
 // The text's advance and the cursor's pixel within the edit's text rectangle.
 bool textFits(const QLineEdit* edit)

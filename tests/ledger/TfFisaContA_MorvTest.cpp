@@ -5,6 +5,7 @@
 #include "ModalBoxes.h"
 #include "PgFixture.h"
 #include "SheetFixture.h"
+#include "WholeText.h"
 
 #include "data/TdmCon.h"
 #include "desktop/RecordingDesktopServices.h"
@@ -43,18 +44,6 @@ OptDate optional(const QDate& d) { return d.isValid() ? OptDate(d) : std::nullop
 
 // An edit's value, an invalid date when it is empty.
 QDate shown(const ledger::DateEdit* edit) { return edit->date().value_or(QDate()); }
-
-// True when the edit shows its whole text: moving the cursor from the start
-// to the end scrolls nothing (without focus no cursor is drawn).
-bool wholeTextInView(QLineEdit* edit)
-{
-    edit->setCursorPosition(0);
-    const QImage start = edit->grab().toImage();
-    edit->setCursorPosition(int(edit->text().size()));
-    const QImage end = edit->grab().toImage();
-    edit->setCursorPosition(0);
-    return start == end;
-}
 
 // Writes every insert and update of the period row to a table of the test's own.
 const char* kPeriodWriteLog =
