@@ -22,12 +22,12 @@
 # directory on port 5432.
 #
 # The account "ulv" gets the password the build compiled into wMorv, read from
-# the build tree (WMORV_BUILD_DIR, default build/): tests write it to
+# the build tree (WMORV_BUILD_DIR, default build-demo/, the demo's): tests write it to
 # pgfixture-password at configure time; CMakeCache.txt has it otherwise.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${WMORV_BUILD_DIR:-$root/build}
+build=${WMORV_BUILD_DIR:-$root/build-demo}
 base=${WMORV_DEMO_BASE:-/var/tmp/wmorv-demo}
 host=127.0.0.1
 directory_port=${WMORV_DEMO_DIRECTORY_PORT:-5432}
@@ -66,7 +66,7 @@ build_password() {
   elif [ -r "$build/CMakeCache.txt" ]; then
     pw=$(sed -n 's/^WMORV_DB_PASSWORD:[A-Z]*=//p' "$build/CMakeCache.txt" | head -n 1)
   fi
-  [ -n "$pw" ] || die "no database password in the build tree $build; configure it first: bash scripts/build.sh"
+  [ -n "$pw" ] || die "no database password in the build tree $build; build the demo first: bash scripts/demo.sh"
   printf '%s' "$pw"
 }
 

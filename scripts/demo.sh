@@ -10,8 +10,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # The demo servers' certificates come from a CA of their own; the demo build
 # trusts that CA alone and connects only with verified TLS.
 ca=$("$root/scripts/demo-servers.sh" ca)
-"$root/scripts/build.sh" "$root/build" -DWMORV_CA_FILE="$ca" wMorv
-WMORV_BUILD_DIR="$root/build" "$root/scripts/demo-servers.sh" start
+"$root/scripts/build.sh" "$root/build-demo" -DWMORV_CA_FILE="$ca" wMorv
+WMORV_BUILD_DIR="$root/build-demo" "$root/scripts/demo-servers.sh" start
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo >&2
   echo "No display found. Run the demo under a virtual display:" >&2
@@ -20,4 +20,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
 fi
 echo
 echo "Starting wMorv; sign in with the company, user and password shown above."
-exec "$root/build/app/wMorv"
+exec "$root/build-demo/app/wMorv"

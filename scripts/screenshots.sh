@@ -12,7 +12,7 @@
 # Romanian regional settings (dates as 31.12.2025) and the demo sign-in.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${WMORV_BUILD_DIR:-$root/build}
+build=${WMORV_BUILD_DIR:-$root/build-demo}
 out=${1:-$root/docs/screenshots}
 servers=$root/scripts/demo-servers.sh
 base=/var/tmp/wmorv-demo
