@@ -112,8 +112,7 @@ std::size_t RowStore::bytesUsed() const
 {
     std::size_t total = 0;
     for (const Column& c : cols_)
-        total += c.nulls.capacity() + c.doubles.capacity() * sizeof(double) + c.ints.capacity() * sizeof(std::int64_t)
-            + c.spans.capacity() * sizeof(Span) + c.pool.capacity();
+        total += c.nulls.bytes() + c.doubles.bytes() + c.ints.bytes() + c.spans.bytes() + c.pool.capacity();
     return total;
 }
 

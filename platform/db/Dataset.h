@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,16 +55,48 @@ public:
     std::size_t bytesUsed() const;
 
 private:
+    // An array that grows by blocks of a fixed size instead of moving into a
+    // buffer twice as large. Every column of a row store grows at the same
+    // row counts, so contiguous arrays would all be copied in the one
+    // appendRow() that crosses a power of two: hundreds of megabytes at half
+    // a million rows, a pause the user sees while rows arrive, and twice the
+    // memory for a moment. Blocks are never moved.
+    template <typename T>
+    class Blocks {
+    public:
+        static constexpr std::size_t shift = 14;
+        static constexpr std::size_t blockSize = std::size_t(1) << shift;
+
+        void reserve(std::size_t n) { blocks_.reserve((n + blockSize - 1) / blockSize); }
+        void push_back(T v)
+        {
+            if (size_ % blockSize == 0)
+                blocks_.push_back(std::make_unique<T[]>(blockSize));
+            blocks_.back()[size_ % blockSize] = v;
+            ++size_;
+        }
+        T& operator[](std::size_t i) { return blocks_[i >> shift][i & (blockSize - 1)]; }
+        const T& operator[](std::size_t i) const { return blocks_[i >> shift][i & (blockSize - 1)]; }
+        std::size_t bytes() const
+        {
+            return blocks_.size() * blockSize * sizeof(T) + blocks_.capacity() * sizeof(std::unique_ptr<T[]>);
+        }
+
+    private:
+        std::vector<std::unique_ptr<T[]>> blocks_;
+        std::size_t size_ = 0;
+    };
+
     struct Span {
         std::uint32_t offset;
         std::uint32_t length;
     };
     struct Column {
         FieldKind kind = FieldKind::WideMemo;
-        std::vector<std::uint8_t> nulls;
-        std::vector<double> doubles;     // Float
-        std::vector<std::int64_t> ints;  // Boolean, Integer, LargeInt, Date (days), DateTime (micros)
-        std::vector<Span> spans;         // text kinds, into pool
+        Blocks<std::uint8_t> nulls;
+        Blocks<double> doubles;     // Float
+        Blocks<std::int64_t> ints;  // Boolean, Integer, LargeInt, Date (days), DateTime (micros)
+        Blocks<Span> spans;         // text kinds, into pool
         std::string pool;
     };
     std::vector<Column> cols_;

@@ -135,6 +135,55 @@ TEST(MemoryDataset, EditPostAndRequiredFields)
     }
 }
 
+// The store grows by blocks: every kind of cell, null or set, reads back as
+// written on both sides of several block boundaries, and what was written
+// before a boundary is not moved or lost by the rows after it.
+TEST(RowStore, CellsKeepTheirValuesAcrossBlocks)
+{
+    std::vector<db::Field> fields;
+    for (const db::FieldKind k : {db::FieldKind::WideString, db::FieldKind::Float, db::FieldKind::LargeInt,
+                                  db::FieldKind::Date, db::FieldKind::Boolean})
+        fields.push_back({"", {"c" + std::to_string(fields.size()), k}, int(fields.size())});
+    db::RowStore store;
+    store.reset(fields, 10);
+    constexpr int rows = 70000; // past four blocks of 16,384
+    const std::string_view first = "x";
+    const std::string_view before = "before";
+    for (int r = 0; r < rows; ++r) {
+        const int row = store.appendRow();
+        ASSERT_EQ(row, r);
+        if (r % 7 == 3)
+            continue; // a row of nulls
+        store.setText(r, 0, r == 0 ? first : r % 2 ? std::string_view(before) : std::string_view());
+        store.setNumber(r, 1, r * 0.25);
+        store.setInteger(r, 2, std::int64_t{r} * 1000003);
+        store.setInteger(r, 3, r - 35000);
+        store.setInteger(r, 4, r % 2);
+    }
+    ASSERT_EQ(store.rowCount(), rows);
+    EXPECT_EQ(store.text(0, 0), first);
+    for (int r : {1, 2, 3, 16383, 16384, 16385, 32767, 32768, 49151, 49152, 65535, 65536, rows - 1}) {
+        SCOPED_TRACE(r);
+        const bool null = r % 7 == 3;
+        for (int f = 0; f < 5; ++f)
+            EXPECT_EQ(store.isNull(r, f), null) << f;
+        if (null)
+            continue;
+        EXPECT_EQ(store.text(r, 0), r % 2 ? before : std::string_view());
+        EXPECT_EQ(store.number(r, 1), r * 0.25);
+        EXPECT_EQ(store.integer(r, 2), std::int64_t{r} * 1000003);
+        EXPECT_EQ(store.date(r, 3).days, r - 35000);
+        EXPECT_EQ(store.boolean(r, 4), r % 2 == 1);
+    }
+    // Cells set again later overwrite in place.
+    store.setNumber(16384, 1, -1.5);
+    store.setNull(16385, 2);
+    EXPECT_EQ(store.number(16384, 1), -1.5);
+    EXPECT_TRUE(store.isNull(16385, 2));
+    EXPECT_EQ(store.number(16382, 1), 16382 * 0.25);
+    EXPECT_GT(store.bytesUsed(), std::size_t(rows) * (1 + 8 + 8 + 8 + 8));
+}
+
 TEST(MemoryDataset, ListenersHearOfLoadsMovesAndTheEnd)
 {
     std::vector<db::Dataset::Event> heard;
