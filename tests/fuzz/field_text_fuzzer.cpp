@@ -91,27 +91,33 @@ bool calendarDay(std::string_view text, std::int64_t& days)
     return true;
 }
 
-void checkDate(std::string_view text, const std::optional<Value>& v)
+// What date and timestamp fields share: a text of ten characters is a value
+// exactly when it is a calendar day, and a value always starts with one.
+// Returns that day for a value, nothing for a refusal.
+std::optional<std::int64_t> checkedDay(std::string_view text, const std::optional<Value>& v)
 {
     std::int64_t days = 0;
     const bool isDay = calendarDay(text, days);
     if (text.size() == 10)
         FUZZ_CHECK(v.has_value() == isDay);
     if (!v)
-        return;
+        return std::nullopt;
     FUZZ_CHECK(isDay);
-    FUZZ_CHECK(std::get<db::Date>(*v).days == days);
+    return days;
+}
+
+void checkDate(std::string_view text, const std::optional<Value>& v)
+{
+    if (const auto days = checkedDay(text, v))
+        FUZZ_CHECK(std::get<db::Date>(*v).days == *days);
 }
 
 void checkDateTime(std::string_view text, const std::optional<Value>& v)
 {
-    std::int64_t days = 0;
-    const bool isDay = calendarDay(text, days);
-    if (text.size() == 10)
-        FUZZ_CHECK(v.has_value() == isDay);
-    if (!v)
+    const auto day = checkedDay(text, v);
+    if (!day)
         return;
-    FUZZ_CHECK(isDay);
+    const std::int64_t days = *day;
     const std::int64_t micros = std::get<db::DateTime>(*v).micros;
     // The day is the text's; the time of day lies within it.
     FUZZ_CHECK(micros >= days * microsPerDay && micros < (days + 1) * microsPerDay);

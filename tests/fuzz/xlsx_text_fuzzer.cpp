@@ -100,17 +100,6 @@ std::string cutToUnits(std::string_view s, int units)
     return std::string(s.substr(0, end));
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // What a spreadsheet program reads from the content of a <t> element: each
 // _xHHHH_ stands for the character HHHH.
 std::string readCellText(std::string_view t)

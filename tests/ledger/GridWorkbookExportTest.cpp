@@ -30,23 +30,19 @@ protected:
     // The dumped rows, one line each: "row N [level]: cell | cell ...".
     std::vector<std::string> exportAndRead(const std::string& name = "FisaContAnalitic_17.11.2025.xlsx")
     {
-        const std::string path = (folder.path() / name).string();
-        ledger::exportGridToWorkbook(view, QString::fromStdString(path));
-        const auto result = xlsxtest::run({python, script(), "dump", path});
-        EXPECT_EQ(result.exitCode, 0) << result.output;
-        std::vector<std::string> lines;
-        std::istringstream in(result.output);
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
+        return exportAndReport("dump", name);
     }
 
     // Each formula with its cached value: "B2 [0]: =SUBTOTAL(9,B3:B8) -> 104".
-    std::vector<std::string> exportFormulas(const std::string& name)
+    std::vector<std::string> exportFormulas(const std::string& name) { return exportAndReport("formulas", name); }
+
+    // Exports the grid to `name` and returns the lines the reader prints for it
+    // with `command`.
+    std::vector<std::string> exportAndReport(const char* command, const std::string& name)
     {
         const std::string path = (folder.path() / name).string();
         ledger::exportGridToWorkbook(view, QString::fromStdString(path));
-        const auto result = xlsxtest::run({python, script(), "formulas", path});
+        const auto result = xlsxtest::run({python, script(), command, path});
         EXPECT_EQ(result.exitCode, 0) << result.output;
         std::vector<std::string> lines;
         std::istringstream in(result.output);

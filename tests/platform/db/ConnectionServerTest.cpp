@@ -1,6 +1,7 @@
 // Connections against the fixture's two servers: disconnected mode, TLS
 // modes, time-outs and an environment that tries to steer libpq elsewhere.
 #include "PgFixture.h"
+#include "SilentListener.h"
 
 #include "db/Connection.h"
 #include "db/DbError.h"
@@ -9,9 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -112,19 +110,11 @@ TEST(Connection, ServerThatNeverAnswersFailsAtTheTimeout)
 {
     // A socket that listens but never accepts: the TCP handshake completes
     // and the server's greeting never comes.
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(listen(fd, 8), 0);
-    socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    const testsupport::SilentListener silent;
 
     db::Connection con("conUlv");
     testsupport::configure(con, "ulv_mob");
-    con.setPort(ntohs(addr.sin_port));
+    con.setPort(silent.port());
     con.setConnectTimeoutSeconds(2);
     const auto start = std::chrono::steady_clock::now();
     try {
@@ -135,7 +125,6 @@ TEST(Connection, ServerThatNeverAnswersFailsAtTheTimeout)
     }
     // A hang guard, not a measurement: without the time-out libpq would wait forever.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
-    close(fd);
 }
 
 TEST(Connection, RefusedPortFailsWithLibpqMessage)

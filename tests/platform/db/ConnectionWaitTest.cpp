@@ -2,6 +2,7 @@
 // statement or a connection attempt, a second call is refused meanwhile, and
 // a session the server ends mid-statement gives its error.
 #include "PgFixture.h"
+#include "SilentListener.h"
 
 #include "db/Connection.h"
 #include "db/DbError.h"
@@ -11,9 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -85,26 +83,17 @@ TEST_F(ConnectionWait, ACallWhileAnotherWaitsIsRefused)
 TEST_F(ConnectionWait, StopLeavesAConnectionAttemptThatHangs)
 {
     // Listens but never accepts: the attempt waits for a greeting that never comes.
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(listen(fd, 8), 0);
-    socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    const testsupport::SilentListener silent;
 
     db::Connection con("conUlv");
     testsupport::configure(con, "ulv_mob");
-    con.setPort(ntohs(addr.sin_port));
+    con.setPort(silent.port());
     con.setConnectTimeoutSeconds(15);
     at(300, [&con] { con.stop(); });
     const auto start = Clock::now();
     EXPECT_THROW(con.connect(), db::OperationStopped);
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(10)) << "stopped long before the 15 s time-out";
     EXPECT_FALSE(con.connected());
-    close(fd);
 }
 
 TEST_F(ConnectionWait, SessionEndedByTheServerMidStatementGivesItsError)

@@ -3,6 +3,7 @@
 #include "db/Dataset.h"
 #include "grid/ViewState.h"
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -50,6 +51,17 @@ inline std::vector<grid::ColumnDef> ledgerColumns()
 
 // The shown sequence as lines, for comparing two sequences: a group row as
 // "G<level> <caption>=<value> (<count>)", a data row as "R<row>".
+// A view state of the ledger columns over `ds`, in a fixed locale so that
+// numbers and dates read the same on any machine.
+inline std::unique_ptr<grid::ViewState> ledgerViewState(db::Dataset* ds)
+{
+    auto state = std::make_unique<grid::ViewState>();
+    state->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    state->setColumns(ledgerColumns());
+    state->setDataset(ds);
+    return state;
+}
+
 inline QString groupLine(const grid::ViewState& s, const grid::GroupRow& g)
 {
     return QStringLiteral("G%1 %2=%3 (%4)")

@@ -67,10 +67,7 @@ private slots:
     void init()
     {
         ds = gridtest::ledgerDataset();
-        state = std::make_unique<grid::ViewState>();
-        state->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-        state->setColumns(gridtest::ledgerColumns());
-        state->setDataset(ds.get());
+        state = gridtest::ledgerViewState(ds.get());
     }
 
     // valoare holds 10.5, 2, null, 100, -7.25, 2, 9; nr_crt 1..7; partener

@@ -44,10 +44,7 @@ private slots:
     void init()
     {
         ds = gridtest::ledgerDataset();
-        state = std::make_unique<grid::ViewState>();
-        state->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-        state->setColumns(gridtest::ledgerColumns());
-        state->setDataset(ds.get());
+        state = gridtest::ledgerViewState(ds.get());
     }
 
     void showsDatasetOrderUntilToldOtherwise()
