@@ -1,8 +1,11 @@
 #include "FisaContAnaliticQuery.h"
 
 #include "db/DbError.h"
+#include "db/NumericRound.h"
 
 #include <QFile>
+
+#include <cmath>
 
 // A static library's resources are only registered when something names them.
 static void initLedgerResources()
@@ -20,8 +23,10 @@ namespace {
 
 using db::FieldKind;
 
-// The result columns in declared order. Every field is read-only but the two
-// that come from doc (partener, emitent), as the sheet's grid has them.
+// The sheet's columns in declared order. Every field is read-only but the two
+// that come from doc (partener, emitent), as the sheet's grid has them. The
+// last flag marks the running columns, computed as the rows arrive
+// (RunningColumns).
 const db::FieldDef kFields[] = {
     {"conts", FieldKind::WideString, 7, false, true},
     {"conta", FieldKind::WideString, 25, false, true},
@@ -41,26 +46,111 @@ const db::FieldDef kFields[] = {
     {"sold_cr", FieldKind::Float, 0, false, true},
     {"sold_db_lei", FieldKind::Float, 0, false, true},
     {"sold_cr_lei", FieldKind::Float, 0, false, true},
-    {"sold_db_incremental", FieldKind::Float, 0, false, true},
-    {"sold_cr_incremental", FieldKind::Float, 0, false, true},
-    {"sold_db_lei_incremental", FieldKind::Float, 0, false, true},
-    {"sold_cr_lei_incremental", FieldKind::Float, 0, false, true},
-    {"rulaj_db_incremental", FieldKind::Float, 0, false, true},
-    {"rulaj_cr_incremental", FieldKind::Float, 0, false, true},
-    {"rulaj_db_lei_incremental", FieldKind::Float, 0, false, true},
-    {"rulaj_cr_lei_incremental", FieldKind::Float, 0, false, true},
+    {"sold_db_incremental", FieldKind::Float, 0, false, true, true},
+    {"sold_cr_incremental", FieldKind::Float, 0, false, true, true},
+    {"sold_db_lei_incremental", FieldKind::Float, 0, false, true, true},
+    {"sold_cr_lei_incremental", FieldKind::Float, 0, false, true, true},
+    {"rulaj_db_incremental", FieldKind::Float, 0, false, true, true},
+    {"rulaj_cr_incremental", FieldKind::Float, 0, false, true, true},
+    {"rulaj_db_lei_incremental", FieldKind::Float, 0, false, true, true},
+    {"rulaj_cr_lei_incremental", FieldKind::Float, 0, false, true, true},
     {"data_incep", FieldKind::Date, 0, false, true},
     {"data_sf", FieldKind::Date, 0, false, true},
-    // row_number() is bigint.
+    // Read as the count of rows before the account; the row's position is
+    // added as it arrives.
     {"nr_crt", FieldKind::LargeInt, 0, false, true},
     {"partener", FieldKind::WideString, 100, false, false},
-    {"sold_final", FieldKind::Float, 0, false, true},
-    // A CASE over two string literals is typed text by the server.
-    {"tip_sold_final", FieldKind::WideMemo, 0, false, true},
-    {"sold_final_lei", FieldKind::Float, 0, false, true},
+    {"sold_final", FieldKind::Float, 0, false, true, true},
+    // Typed text, as a CASE over two string literals was on the server.
+    {"tip_sold_final", FieldKind::WideMemo, 0, false, true, true},
+    {"sold_final_lei", FieldKind::Float, 0, false, true, true},
     {"emitent", FieldKind::WideString, 100, false, false},
     {"data_incep_abonament", FieldKind::Date, 0, false, true},
     {"data_sf_abonament", FieldKind::Date, 0, false, true},
+};
+
+// The running columns of the sheet, computed row by row in the order the
+// statement sends the rows, which is the order of nr_crt. Within an
+// analytic account (conts, conta) the balance and the turnovers add up from
+// its first row, as sums over a window would on the server, and with the
+// server's arithmetic: the terms and sums in double precision, added in row
+// order, and each sum shown as cast(cast(sum as numeric(24, 4)) as double
+// precision) shows it. Rows alike on every ordering column are alike in
+// every term, so their order among themselves changes no value.
+class RunningColumns {
+public:
+    explicit RunningColumns(const db::Dataset& ds)
+        : conts_(ds.fieldIndex("conts")), conta_(ds.fieldIndex("conta")), nrCrt_(ds.fieldIndex("nr_crt")),
+          valoareDb_(ds.fieldIndex("valoare_db")), valoareCr_(ds.fieldIndex("valoare_cr")),
+          valoareDbLei_(ds.fieldIndex("valoare_db_lei")), valoareCrLei_(ds.fieldIndex("valoare_cr_lei")),
+          soldDb_(ds.fieldIndex("sold_db")), soldCr_(ds.fieldIndex("sold_cr")),
+          soldDbLei_(ds.fieldIndex("sold_db_lei")), soldCrLei_(ds.fieldIndex("sold_cr_lei")),
+          soldDbIncremental_(ds.fieldIndex("sold_db_incremental")),
+          soldCrIncremental_(ds.fieldIndex("sold_cr_incremental")),
+          soldDbLeiIncremental_(ds.fieldIndex("sold_db_lei_incremental")),
+          soldCrLeiIncremental_(ds.fieldIndex("sold_cr_lei_incremental")),
+          rulajDb_(ds.fieldIndex("rulaj_db_incremental")), rulajCr_(ds.fieldIndex("rulaj_cr_incremental")),
+          rulajDbLei_(ds.fieldIndex("rulaj_db_lei_incremental")), rulajCrLei_(ds.fieldIndex("rulaj_cr_lei_incremental")),
+          soldFinal_(ds.fieldIndex("sold_final")), tipSoldFinal_(ds.fieldIndex("tip_sold_final")),
+          soldFinalLei_(ds.fieldIndex("sold_final_lei"))
+    {
+    }
+
+    void operator()(db::RowStore& rows, int r)
+    {
+        // A new read, or the next analytic account: the sums start again.
+        if (r == 0 || rows.text(r, conta_) != rows.text(r - 1, conta_) || rows.text(r, conts_) != rows.text(r - 1, conts_))
+            sums_ = {};
+        const auto term = [&](int field) { return rows.isNull(r, field) ? 0.0 : rows.number(r, field); };
+        const double valoareDb = term(valoareDb_), valoareCr = term(valoareCr_);
+        const double valoareDbLei = term(valoareDbLei_), valoareCrLei = term(valoareCrLei_);
+        sums_.sold += term(soldDb_) - term(soldCr_) + valoareDb - valoareCr;
+        sums_.soldLei += term(soldDbLei_) - term(soldCrLei_) + valoareDbLei - valoareCrLei;
+        sums_.rulajDb += valoareDb;
+        sums_.rulajCr += valoareCr;
+        sums_.rulajDbLei += valoareDbLei;
+        sums_.rulajCrLei += valoareCrLei;
+
+        // nr_crt arrives as the count of the rows before the account.
+        rows.setInteger(r, nrCrt_, rows.integer(r, nrCrt_) + r + 1);
+        balance(rows, r, shown(sums_.sold), soldDbIncremental_, soldCrIncremental_, soldFinal_, tipSoldFinal_);
+        balance(rows, r, shown(sums_.soldLei), soldDbLeiIncremental_, soldCrLeiIncremental_, soldFinalLei_, -1);
+        rows.setNumber(r, rulajDb_, shown(sums_.rulajDb));
+        rows.setNumber(r, rulajCr_, shown(sums_.rulajCr));
+        rows.setNumber(r, rulajDbLei_, shown(sums_.rulajDbLei));
+        rows.setNumber(r, rulajCrLei_, shown(sums_.rulajCrLei));
+    }
+
+private:
+    struct Sums {
+        double sold = 0, soldLei = 0, rulajDb = 0, rulajCr = 0, rulajDbLei = 0, rulajCrLei = 0;
+    };
+
+    // A sum as the server returns it through numeric(24, 4), or the
+    // server's own refusal when that cannot hold it.
+    static double shown(double sum)
+    {
+        if (!std::isfinite(sum))
+            throw db::DbError("value out of range: overflow", "22003");
+        if (auto v = db::roundThroughNumeric(sum, 24, 4))
+            return *v;
+        throw db::DbError("numeric field overflow", "22003");
+    }
+
+    // A balance splits into its debit side (zero included) or its credit
+    // side; the final balance is the side's amount.
+    static void balance(db::RowStore& rows, int r, double sold, int debit, int credit, int final, int side)
+    {
+        rows.setNumber(r, sold >= 0 ? debit : credit, sold >= 0 ? sold : -sold);
+        rows.setNumber(r, final, sold >= 0 ? sold : -sold);
+        if (side >= 0)
+            rows.setText(r, side, sold >= 0 ? "DB" : "CR");
+    }
+
+    const int conts_, conta_, nrCrt_, valoareDb_, valoareCr_, valoareDbLei_, valoareCrLei_, soldDb_, soldCr_,
+        soldDbLei_, soldCrLei_, soldDbIncremental_, soldCrIncremental_, soldDbLeiIncremental_, soldCrLeiIncremental_,
+        rulajDb_, rulajCr_, rulajDbLei_, rulajCrLei_, soldFinal_, tipSoldFinal_, soldFinalLei_;
+    Sums sums_;
 };
 
 } // namespace
@@ -72,6 +162,7 @@ FisaContAnaliticQuery::FisaContAnaliticQuery(db::Connection* conUlv)
     for (const db::FieldDef& f : kFields)
         dsFisaContAnalitic.addField(f);
     dsFisaContAnalitic.setReadOnly(true);
+    dsFisaContAnalitic.setOnCalcFields(RunningColumns(dsFisaContAnalitic));
 }
 
 void FisaContAnaliticQuery::run(const std::string& conts)

@@ -226,6 +226,7 @@ PsqlRun psqlRun(const Options& o, const std::string& database, const std::string
         out << "\\o /dev/null\n\\timing on\n" << statement << "\n;\n";
     }
     setenv("PGPASSWORD", o.password.c_str(), 1);
+    setenv("PGOPTIONS", "-c jit=off", 1); // as the product's sessions run
     const std::string cmd = "psql -X -q \"host=" + o.host + " port=" + std::to_string(o.port) + " user=" + o.user
         + " dbname=" + database + " sslmode=prefer\" -v ON_ERROR_STOP=1 -v pConts=\"'" + conts + "'\" -f " + path;
     rusage before{}, after{};
@@ -268,9 +269,11 @@ struct Statements {
 Figures measure(const Options& o, const std::string& database, db::Connection& con, ledger::FisaContAnaliticQuery& q,
                 const Statements& s, const std::string& conts)
 {
-    const db::PreparedSql shipped = db::prepareSql(s.shipped);
+    // The table holds the rows as the sheet shows them, every column: the
+    // shipped statement leaves the running columns to the client.
+    const db::PreparedSql whole = db::prepareSql(s.reference.empty() ? s.shipped : s.reference);
     con.exec("drop table if exists bench_rows");
-    con.exec("create table bench_rows as " + shipped.text, {conts});
+    con.exec("create table bench_rows as " + whole.text, {conts});
     con.exec("vacuum analyze bench_rows");
     std::vector<double> server, reference, previous, fetch, psql, table;
     for (int i = 0; i < o.repeat; ++i) {

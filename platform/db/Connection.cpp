@@ -172,7 +172,10 @@ void Connection::openSession()
     const std::string timeout = std::to_string(connectTimeout_);
     // Server settings the parser relies on, given explicitly so that neither
     // the server's defaults nor the environment change how values arrive.
-    const char* options = "-c DateStyle=ISO,YMD -c IntervalStyle=postgres -c extra_float_digits=1";
+    // JIT compilation is off: a server that compiles a large search's plan
+    // spends up to a second on it, more than the compiled code saves on the
+    // rows of one account.
+    const char* options = "-c DateStyle=ISO,YMD -c IntervalStyle=postgres -c extra_float_digits=1 -c jit=off";
     const std::string appName = applicationName_.empty() ? "wmorv" : applicationName_;
     // Keepalives find a server that stopped answering while the session is
     // idle or waits for a long statement; the user time-out ends a session

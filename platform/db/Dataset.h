@@ -19,6 +19,9 @@ struct FieldDef {
     int size = 0;
     bool required = false;
     bool readOnly = false;
+    // Not read from the server: the program computes it as each row
+    // arrives (Query::setOnCalcFields).
+    bool calculated = false;
 };
 
 // A declared field: its object name is the dataset's name followed by the column name.

@@ -149,6 +149,11 @@ void Query::fetch(Event event)
     auto describe = [&](const PgResult& res) {
         bool oneTable = true;
         for (const Field& f : fs) {
+            if (f.def.calculated) {
+                // No column to write it back to: such rows are read only.
+                oneTable = false;
+                continue;
+            }
             int col = -1;
             for (int c = 0; c < res.columns(); ++c)
                 if (res.columnName(c) == f.def.column) {
@@ -179,10 +184,12 @@ void Query::fetch(Event event)
         const int r = rows.appendRow();
         for (const Field& f : fs) {
             const int col = columnOf[f.index];
-            if (res.isNull(row, col))
+            if (col < 0 || res.isNull(row, col))
                 continue;
             storeText(rows, r, f, res.text(row, col));
         }
+        if (onCalcFields_)
+            onCalcFields_(rows, r);
     };
 
     loading_ = &rows;

@@ -3,6 +3,7 @@
 #include "Dataset.h"
 #include "SqlParams.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +51,14 @@ public:
     int rowsReadSoFar() const { return loading_ ? loading_->rowCount() : 0; }
     bool reading() const { return loading_ != nullptr; }
 
+    // Computes the calculated fields (FieldDef::calculated) of a row as it
+    // arrives, after its columns are stored. Rows come in the statement's
+    // order and a read starts again at row 0, so a running total can be
+    // kept from row to row. An exception fails the read as a server error
+    // would.
+    using CalcFields = std::function<void(RowStore& rows, int row)>;
+    void setOnCalcFields(CalcFields calc) { onCalcFields_ = std::move(calc); }
+
     // Whether the rows may be edited and posted back (a query over one table).
     void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
     bool readOnly() const { return readOnly_; }
@@ -72,6 +81,7 @@ private:
     bool readOnly_ = false;
     unsigned tableOid_ = 0; // the one table every declared field comes from, 0 when none
     const RowStore* loading_ = nullptr;
+    CalcFields onCalcFields_;
 };
 
 } // namespace db

@@ -10,6 +10,7 @@
 #include "ledger/FisaContAnaliticQuery.h"
 
 #include "db/Connection.h"
+#include "db/Query.h"
 
 #include <gtest/gtest.h>
 
@@ -135,7 +136,15 @@ protected:
     {
         scratch.configure(con);
         con.setSslMode(db::SslMode::Prefer);
-        reference.dsFisaContAnalitic.setSql(referenceStatement());
+        // The reference statement returns every column itself, the running
+        // ones included: the same fields, none computed by the client.
+        reference.setSql(referenceStatement());
+        for (const db::Field& f : product.dsFisaContAnalitic.fields()) {
+            db::FieldDef def = f.def;
+            def.calculated = false;
+            reference.addField(def);
+        }
+        reference.setReadOnly(true);
     }
 
     // Journal lines, taken-over balances, documents and subscription lines for
@@ -201,9 +210,10 @@ protected:
     {
         const Comparison cmp(product.dsFisaContAnalitic);
         for (const std::string& conts : accounts) {
-            reference.run(conts);
+            reference.setParam("pConts", conts);
+            reference.reopen();
             product.run(conts);
-            cmp.expectSame(fetched(reference.dsFisaContAnalitic), fetched(product.dsFisaContAnalitic),
+            cmp.expectSame(fetched(reference), fetched(product.dsFisaContAnalitic),
                            "account '" + conts + "', period " + period);
         }
     }
@@ -211,7 +221,7 @@ protected:
     testsupport::ScratchDatabase scratch;
     db::Connection con{"conUlv"};
     ledger::FisaContAnaliticQuery product{&con};
-    ledger::FisaContAnaliticQuery reference{&con};
+    db::Query reference{"dsReference", &con};
     ledgertest::LedgerData data{scratch};
 };
 

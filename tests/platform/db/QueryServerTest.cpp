@@ -127,6 +127,48 @@ TEST_F(QueryOnServer, ErrorHalfWayThroughTheRowsKeepsThePreviousRowsAndTheSessio
     EXPECT_EQ(q.recordCount(), 3);
 }
 
+TEST_F(QueryOnServer, CalculatedFieldsFollowTheRowsAsTheyArrive)
+{
+    scratch.exec("create table t (a integer); insert into t select generate_series(1, 5000);");
+    db::Query q("dsQ", &con);
+    q.setSql(std::string("select a from t order by a"));
+    q.addField({"a", FieldKind::Integer});
+    q.addField({"total", FieldKind::LargeInt, 0, false, true, true}); // no such column
+    std::int64_t total = 0;
+    bool failAt4000 = false;
+    q.setOnCalcFields([&](db::RowStore& rows, int r) {
+        if (r == 0)
+            total = 0;
+        if (failAt4000 && r == 4000)
+            throw db::DbError("calculation refused");
+        total += rows.integer(r, 0);
+        rows.setInteger(r, 1, total);
+    });
+    q.open();
+    ASSERT_EQ(q.recordCount(), 5000);
+    q.last();
+    EXPECT_EQ(q.asInteger("total"), 5000 * 5001 / 2);
+    q.refresh(); // a second read starts its sums again
+    q.last();
+    EXPECT_EQ(q.asInteger("total"), 5000 * 5001 / 2);
+
+    // A calculation that fails fails the read, as a server error would.
+    failAt4000 = true;
+    EXPECT_THROW(q.refresh(), db::DbError);
+    EXPECT_EQ(q.recordCount(), 5000) << "the rows before the refresh stay";
+    q.last();
+    EXPECT_EQ(q.asInteger("total"), 5000 * 5001 / 2);
+
+    // The program's own values have no column to go back to.
+    failAt4000 = false;
+    q.setReadOnly(false);
+    q.refresh();
+    q.first();
+    q.edit();
+    q.setValue("a", db::Value(std::int64_t(7)));
+    EXPECT_THROW(q.post(), db::DbError);
+}
+
 TEST_F(QueryOnServer, UnsetParameterIsNull)
 {
     db::Query q("dsQ", &con);
