@@ -132,12 +132,14 @@ for db in "${companies[@]}"; do
     ) j
     where lei <> round(val * (select curs from curs_valutar where data = m.me and moneda = 'EUR'), 2)"
 
-  # The ledger statement of the program over the whole demo year, for 4111.
+  # The ledger over the whole demo year, for 4111, as the reference statement
+  # computes it on the server (the program adds up the running columns
+  # itself, and its tests hold it to this statement).
   expect_none "ledger of 4111 for the whole year: movements, opening rows, subscription dates, final balances" "$db" "
     delete from data_list;
     insert into data_list (data_incep, data_sf)
     select min(data_sold), (select max(data_reg_jurnal) from jurnal) from conta_sold_initial;
-    prepare fisa(text) as $(sed 's/:pConts/$1/' "$src/ledger/sql/FisaContAnalitic.sql");
+    prepare fisa(text) as $(sed 's/:pConts/$1/' "$src/tests/ledger/reference/FisaContAnaliticReference.sql");
     create temp table r as execute fisa('4111');
     select 'movements: ' || count(*) filter (where nr_doc <> 'Sold Initial') || ', journal: ' || (select count(*) from jurnal where conts = '4111')
     from r having count(*) filter (where nr_doc <> 'Sold Initial') <> (select count(*) from jurnal where conts = '4111')
