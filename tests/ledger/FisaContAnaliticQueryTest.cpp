@@ -172,6 +172,25 @@ TEST_F(LedgerQuery, BalanceRoundedToZeroIsADebitOfZero)
     expectNumbers(rows, "rulaj_db_incremental", {0, 0.1, 0.2, 0.3, 0.3});
 }
 
+TEST_F(LedgerQuery, TurnoverBeyondTheBalanceColumnsIsRefusedAsTheServerRefusedIt)
+{
+    // numeric(24, 4) holds 20 integer digits: 11,112 lines of 9e15 carry
+    // the balance and the debit turnover past them, 11,111 do not.
+    data.period("2025-03-01", "2025-03-31");
+    data.opening({});
+    scratch.exec("insert into jurnal (data_reg_jurnal, data_doc, tip_doc, nr_doc, conts, conta, moneda, dbcr, valoare,"
+                 " curs, valoare_lei) select date '2025-03-02', date '2025-03-02', 'NC', n::text, '411', 'C001', 'RON',"
+                 " 'DB', 9000000000000000, 1, 9000000000000000 from generate_series(1, 11112) n");
+    std::string state;
+    EXPECT_EQ(runError("411", &state), "numeric field overflow");
+    EXPECT_EQ(state, "22003");
+    EXPECT_FALSE(q.dsFisaContAnalitic.active());
+    scratch.exec("delete from jurnal where nr_doc = '11112'");
+    const auto rows = run("411");
+    ASSERT_EQ(rows.size(), 11112u) << "one line less fits";
+    expectNumbers({rows.back()}, "rulaj_db_incremental", {99999000000000000000.0});
+}
+
 TEST_F(LedgerQuery, OpeningRowAloneAndMovementsAlone)
 {
     data.period("2025-03-01", "2025-03-31");
