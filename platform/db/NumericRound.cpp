@@ -1,5 +1,6 @@
 #include "NumericRound.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -12,13 +13,17 @@ namespace {
 
 constexpr int kDigits = 15; // the server writes a double with DBL_DIG significant digits
 
-unsigned __int128 pow10(int n)
-{
-    unsigned __int128 p = 1;
-    while (n-- > 0)
-        p *= 10;
+// Powers of ten up to 10^38, the largest precision, computed once: the
+// shortcut below runs for every running column of every row.
+constexpr auto kPowers = [] {
+    std::array<unsigned __int128, 39> p{};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i)
+        p[i] = p[i - 1] * 10;
     return p;
-}
+}();
+
+unsigned __int128 pow10(int n) { return kPowers[static_cast<std::size_t>(n)]; }
 
 // The exact route, as the server takes it: the 15-digit decimal text, an
 // integer count of 10^-scale units rounded half away from zero, and the
