@@ -23,6 +23,8 @@
 -- Each movement finds its document by the document's key before the rows
 -- are sorted, while they come in the journal's own order: the probes then
 -- fall on neighbouring pages, where probing the sorted rows would jump.
+-- Where the key also carries the partner and the operator (the reference
+-- schema's does), a probe reads the index alone.
 -- The subscription look-up runs after the sort, for the few rows that can
 -- match.
 select a.conts,

@@ -16,8 +16,14 @@ create table doc (
     partener varchar(100),
     emitent  varchar(100),
     -- One row per document, or the ledger would repeat a movement once per
-    -- matching header.
-    constraint doc_pkey primary key (data_doc, tip_doc, nr_doc)
+    -- matching header. The key carries the partner and the operator too, so
+    -- that the ledger's look-up of every movement's document reads the index
+    -- alone: on the largest accounts those look-ups are about half of the
+    -- statement's time, and visiting the table's pages for them about a third
+    -- of that. The cost is a larger index (half as large again) and no
+    -- in-place (HOT) update of a document's partner or operator, which
+    -- change rarely.
+    constraint doc_pkey primary key (data_doc, tip_doc, nr_doc) include (partener, emitent)
 );
 
 create table doc_poz (
