@@ -3,6 +3,7 @@
 #include "db/DbError.h"
 #include "db/NumericRound.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cmath>
@@ -153,6 +154,46 @@ private:
     Sums sums_;
 };
 
+db::Date dayOf(const QDate& d) { return db::dateFromCivil(d.year(), d.month(), d.day()); }
+
+QString dayText(db::Date d)
+{
+    const db::CivilDate c = db::civilFromDate(d);
+    return QDate(c.year, c.month, c.day).toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+// The last guard of a search: each row names the period the server read it
+// for, and rows of another one are refused rather than shown under the
+// period the operator asked for.
+class PeriodCheck {
+public:
+    PeriodCheck(const db::Dataset& ds, const std::optional<MonthPeriod>& expected)
+        : dataIncep_(ds.fieldIndex("data_incep")), dataSf_(ds.fieldIndex("data_sf")), expected_(expected)
+    {
+    }
+
+    void operator()(const db::RowStore& rows, int r) const
+    {
+        if (!expected_)
+            return;
+        const db::Date start = dayOf(expected_->start), end = dayOf(expected_->end);
+        if (!rows.isNull(r, dataIncep_) && rows.date(r, dataIncep_) == start && !rows.isNull(r, dataSf_)
+            && rows.date(r, dataSf_) == end)
+            return;
+        const QString got = (rows.isNull(r, dataIncep_) ? QStringLiteral("?") : dayText(rows.date(r, dataIncep_)))
+            + QStringLiteral(" - ") + (rows.isNull(r, dataSf_) ? QStringLiteral("?") : dayText(rows.date(r, dataSf_)));
+        throw db::DbError(QCoreApplication::translate("ledger::FisaContAnaliticQuery",
+                                                      "The server sent rows of the period %1 instead of %2 - %3; "
+                                                      "they are not shown. Search again.")
+                              .arg(got, dayText(start), dayText(end))
+                              .toStdString());
+    }
+
+private:
+    const int dataIncep_, dataSf_;
+    const std::optional<MonthPeriod>& expected_;
+};
+
 } // namespace
 
 FisaContAnaliticQuery::FisaContAnaliticQuery(db::Connection* conUlv)
@@ -162,11 +203,17 @@ FisaContAnaliticQuery::FisaContAnaliticQuery(db::Connection* conUlv)
     for (const db::FieldDef& f : kFields)
         dsFisaContAnalitic.addField(f);
     dsFisaContAnalitic.setReadOnly(true);
-    dsFisaContAnalitic.setOnCalcFields(RunningColumns(dsFisaContAnalitic));
+    dsFisaContAnalitic.setOnCalcFields(
+        [check = PeriodCheck(dsFisaContAnalitic, expectedPeriod_),
+         running = RunningColumns(dsFisaContAnalitic)](db::RowStore& rows, int r) mutable {
+            check(rows, r);
+            running(rows, r);
+        });
 }
 
-void FisaContAnaliticQuery::run(const std::string& conts)
+void FisaContAnaliticQuery::run(const std::string& conts, const std::optional<MonthPeriod>& period)
 {
+    expectedPeriod_ = period;
     // As a close and an open, except that the previous rows stay on screen
     // while the new ones are read, and stay when the operator stops the read.
     dsFisaContAnalitic.setParam("pConts", conts);

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "PeriodRule.h"
+
 #include "db/DataSource.h"
 #include "db/Query.h"
 
+#include <optional>
 #include <string>
 
 namespace db {
@@ -25,13 +28,19 @@ public:
     // Close, set pConts to the account exactly as given (no trimming, no case
     // folding), open. A server error propagates and leaves the dataset
     // closed; a read stopped by the operator leaves the previous rows.
-    void run(const std::string& conts);
+    // With a period, every row must carry it in data_incep and data_sf: rows
+    // of any other period (the period row changed under the search) fail
+    // the read and leave the dataset closed, never shown as the period's.
+    void run(const std::string& conts, const std::optional<MonthPeriod>& period = std::nullopt);
 
     // The statement as shipped in the resources.
     static std::string statementText();
 
     db::Query dsFisaContAnalitic;
     db::DataSource dsouFisaContAnalitic;
+
+private:
+    std::optional<MonthPeriod> expectedPeriod_;
 };
 
 } // namespace ledger

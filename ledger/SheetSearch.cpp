@@ -1,10 +1,11 @@
 #include "SheetSearch.h"
 
 #include "FisaContAnaliticQuery.h"
-#include "PeriodRule.h"
 
+#include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/Query.h"
+#include "db/Transaction.h"
 
 #include <stdexcept>
 
@@ -17,6 +18,19 @@ db::DateTime atTime(const QDate& date, std::int64_t microsIntoDay)
     const db::Date day = db::dateFromCivil(date.year(), date.month(), date.day());
     return db::DateTime{static_cast<std::int64_t>(day.days) * 86'400'000'000LL + microsIntoDay};
 }
+
+std::string isoDate(const QDate& date) { return date.toString(Qt::ISODate).toStdString(); }
+
+class Flag {
+public:
+    explicit Flag(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Flag() { flag_ = false; }
+    Flag(const Flag&) = delete;
+    Flag& operator=(const Flag&) = delete;
+
+private:
+    bool& flag_;
+};
 
 } // namespace
 
@@ -36,14 +50,59 @@ void SheetSearch::run(const QString& account, const std::optional<QDate>& start,
     if (firstDayOfMonth(*start) > lastDayOfMonth(*end))
         throw std::runtime_error("Perioada incorecta!");
     try {
-        writePeriod(*start, *end);
-        ledger_.run(account.toStdString());
+        search(account.toStdString(), MonthPeriod{firstDayOfMonth(*start), lastDayOfMonth(*end)});
     } catch (const db::OperationStopped&) {
         throw std::runtime_error("Cautarea a fost oprita.");
     }
 }
 
-void SheetSearch::writePeriod(const QDate& start, const QDate& end)
+void SheetSearch::search(const std::string& conts, const MonthPeriod& period)
+{
+    db::Connection& con = *dsDataList_.connection();
+    db::Transaction write(con);
+    const bool keptPerSearch = periodKeptPerSearch(con);
+    lockPeriodRow(con);
+    writePeriod(period);
+    if (keptPerSearch) {
+        // The views read this search's period from its own transaction: the
+        // row is released before the ledger is read, and the next search
+        // need not wait for this one.
+        write.commit();
+        db::Transaction read(con);
+        applySearchSettings(con, period);
+        ledger_.run(conts, period);
+        read.commit();
+    } else {
+        applySearchSettings(con, period);
+        ledger_.run(conts, period);
+        write.commit();
+    }
+}
+
+bool SheetSearch::periodKeptPerSearch(db::Connection& con)
+{
+    const std::string database = con.server() + ':' + std::to_string(con.port()) + '/' + con.database();
+    if (database != checkedDatabase_) {
+        const db::PgResult found = con.exec("select to_regclass('data_list_perioada') is not null");
+        keptPerSearch_ = found.rows() == 1 && found.text(0, 0) == "t";
+        checkedDatabase_ = database;
+    }
+    return keptPerSearch_;
+}
+
+// The period row is the table's to lock, not the row's: a company that has
+// no row yet gets its first one from whichever search comes first, and a
+// lock on the table is the one lock every search takes, so two searches
+// never hold one lock each while waiting for the other's. Readers of the
+// table are not held up; a writer of the period row waits until the
+// transaction ends, and so does the next search.
+void SheetSearch::lockPeriodRow(db::Connection& con)
+{
+    Flag waiting(waitingForPeriodRow_);
+    con.exec("lock table data_list in share row exclusive mode");
+}
+
+void SheetSearch::writePeriod(const MonthPeriod& period)
 {
     if (dsDataList_.active())
         dsDataList_.refresh();
@@ -52,14 +111,28 @@ void SheetSearch::writePeriod(const QDate& start, const QDate& end)
     dsDataList_.edit(); // begins a new row when the table has none
     try {
         // The period row holds days; the times mark the period's first and last instant.
-        dsDataList_.setValue("data_incep", atTime(firstDayOfMonth(start), 0));
-        dsDataList_.setValue("data_sf", atTime(lastDayOfMonth(end), 86'399'999'000LL));
+        dsDataList_.setValue("data_incep", atTime(period.start, 0));
+        dsDataList_.setValue("data_sf", atTime(period.end, 86'399'999'000LL));
         dsDataList_.post();
     } catch (...) {
         // A refused write is not kept half-done for the next search.
         dsDataList_.cancel();
         throw;
     }
+}
+
+// For the ledger statement's transaction only, where the server has them:
+// doubles in their shortest exact text (servers before 12 send 15 digits
+// unless asked), no JIT compilation (a large plan compiles for longer than
+// the compiled code saves on one account), and the search's own period for
+// a company database that reads it from there.
+void SheetSearch::applySearchSettings(db::Connection& con, const MonthPeriod& period)
+{
+    con.exec("select set_config('extra_float_digits', '3', true),"
+             " (select set_config(name, 'off', true) from pg_settings where name = 'jit'),"
+             " set_config('wmorv.data_incep', $1, true),"
+             " set_config('wmorv.data_sf', $2, true)",
+             {isoDate(period.start), isoDate(period.end)});
 }
 
 } // namespace ledger

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "PeriodRule.h"
+
 #include <QDate>
 #include <QString>
 
 #include <optional>
+#include <string>
 
 namespace db {
+class Connection;
 class Query;
 }
 
@@ -14,8 +18,18 @@ namespace ledger {
 class FisaContAnaliticQuery;
 
 // The "Cauta" of the account sheet without its window: check the inputs,
-// write the whole-month period into the period row of data_list (committed
-// at once), then run the ledger statement for the account.
+// write the whole-month period into the period row of data_list, run the
+// ledger statement for the account, and show its rows only when every row
+// is of the period written.
+//
+// Several operators of one company search at once, and the period row is
+// one row for them all. So the row is locked, written and the ledger read
+// in one transaction on one server session: a search of the
+// same company waits for the one before it to end instead of overwriting
+// its period. Where the company database reads the period of a search from
+// the search's own transaction (the view data_list_perioada), the row is
+// written and committed first and the ledger read after it, and searches
+// do not wait for each other.
 class SheetSearch {
 public:
     SheetSearch(db::Query& dsDataList, FisaContAnaliticQuery& ledger);
@@ -23,18 +37,32 @@ public:
     // Throws "Alegeti Conts!" for an empty account text (blanks are not
     // empty), "Alegeti Perioada Dorita!" for a missing date and "Perioada
     // incorecta!" for a start month after the end month, all before anything
-    // is read or written. A failure to
-    // write the period leaves the ledger rows as they were; a failure of the
-    // ledger statement leaves it closed. A search the operator stops (while
-    // it waits for the server) throws "Cautarea a fost oprita." and leaves
-    // the ledger rows as they were before it.
+    // is read or written. A failure to write the period leaves the ledger
+    // rows as they were; a failure of the ledger statement, or rows of
+    // another period, leave it closed. A search the operator stops (while it
+    // waits for the server or for another search) throws "Cautarea a fost
+    // oprita." and leaves the ledger rows as they were before it. A search
+    // that does not end as it should leaves no transaction or lock behind.
     void run(const QString& account, const std::optional<QDate>& start, const std::optional<QDate>& end);
 
+    // Whether the search waits for another search of the company to end
+    // (for the period row), so that a window can say so.
+    bool waitingForPeriodRow() const { return waitingForPeriodRow_; }
+
 private:
-    void writePeriod(const QDate& start, const QDate& end);
+    void search(const std::string& conts, const MonthPeriod& period);
+    bool periodKeptPerSearch(db::Connection& con);
+    void lockPeriodRow(db::Connection& con);
+    void writePeriod(const MonthPeriod& period);
+    static void applySearchSettings(db::Connection& con, const MonthPeriod& period);
 
     db::Query& dsDataList_;
     FisaContAnaliticQuery& ledger_;
+    bool waitingForPeriodRow_ = false;
+    // What the company database was found to offer, kept while the
+    // connection points at the same database.
+    std::string checkedDatabase_;
+    bool keptPerSearch_ = false;
 };
 
 } // namespace ledger

@@ -124,10 +124,12 @@ private:
 QString romanianCount(int n) { return QLocale(QLocale::Romanian, QLocale::Romania).toString(n); }
 
 // While the ledger is read, the navigator's information panel counts the
-// rows that have arrived, so that a long search visibly progresses.
+// rows that have arrived, so that a long search visibly progresses; while
+// the search waits for another operator's search of the company, it says so.
 class ReadProgress {
 public:
-    ReadProgress(grid::NavigatorBar* navigator, const db::Query& query) : navigator_(navigator), query_(query)
+    ReadProgress(grid::NavigatorBar* navigator, const db::Query& query, const ledger::SheetSearch& search)
+        : navigator_(navigator), query_(query), search_(search)
     {
         timer_.setInterval(100);
         QObject::connect(&timer_, &QTimer::timeout, [this] { update(); });
@@ -140,13 +142,16 @@ public:
 private:
     void update()
     {
-        if (query_.reading())
+        if (search_.waitingForPeriodRow())
+            navigator_->showProgress(TfFisaContA_Morv::tr("Waiting for another search of this company to end..."));
+        else if (query_.reading())
             navigator_->showProgress(QStringLiteral("Se citesc randurile... ")
                                      + romanianCount(query_.rowsReadSoFar()));
     }
 
     grid::NavigatorBar* navigator_;
     const db::Query& query_;
+    const ledger::SheetSearch& search_;
     QTimer timer_;
 };
 
@@ -352,11 +357,11 @@ void TfFisaContA_Morv::btnCautaClick()
 {
     // The period row and the ledger both go through the company connection.
     ui::WaitScope waiting([this] { dm_.conUlv.stop(); }, ui->btnStop);
-    ReadProgress progress(ui->cxGrid1->navigator(), dsFisaContAnalitic);
+    ledger::SheetSearch search(dm_.dsDataList, ledgerQuery);
+    ReadProgress progress(ui->cxGrid1->navigator(), dsFisaContAnalitic, search);
     if (ui->cxDateEdit1->date() && ui->cxDateEdit2->date())
         shownResult_.searchStarted(ui->cxButtonEdit1->text(), *ui->cxDateEdit1->date(), *ui->cxDateEdit2->date());
-    ledger::SheetSearch(dm_.dsDataList, ledgerQuery)
-        .run(ui->cxButtonEdit1->text(), ui->cxDateEdit1->date(), ui->cxDateEdit2->date());
+    search.run(ui->cxButtonEdit1->text(), ui->cxDateEdit1->date(), ui->cxDateEdit2->date());
 }
 
 void TfFisaContA_Morv::ButtonExportExcelClick()

@@ -170,22 +170,16 @@ void Connection::openSession()
     conn_.reset();
     const std::string port = std::to_string(port_ == 0 ? 5432 : port_);
     const std::string timeout = std::to_string(connectTimeout_);
-    // Server settings the parser relies on, given explicitly so that neither
-    // the server's defaults nor the environment change how values arrive.
-    // JIT compilation is off: a server that compiles a large search's plan
-    // spends up to a second on it, more than the compiled code saves on the
-    // rows of one account.
-    const char* options = "-c DateStyle=ISO,YMD -c IntervalStyle=postgres -c extra_float_digits=1 -c jit=off";
     const std::string appName = applicationName_.empty() ? "wmorv" : applicationName_;
     // Keepalives find a server that stopped answering while the session is
     // idle or waits for a long statement; the user time-out ends a session
     // whose data the server no longer acknowledges. Both within about 30 s.
     std::vector<const char*> keys = {"host", "port", "dbname", "user", "password", "connect_timeout",
-                                     "client_encoding", "options", "application_name", "gssencmode", "keepalives",
+                                     "client_encoding", "application_name", "gssencmode", "keepalives",
                                      "keepalives_idle", "keepalives_interval", "keepalives_count", "tcp_user_timeout"};
     std::vector<const char*> values = {server_.c_str(), port.c_str(), database_.c_str(), user_.c_str(),
                                        password_.c_str(), timeout.c_str(), "UTF8",
-                                       options, appName.c_str(), "disable", "1",
+                                       appName.c_str(), "disable", "1",
                                        "10", "5", "3", "30000"};
     const auto tls = tlsParameters(sslMode_, trustedRoots_);
     for (const auto& [key, value] : tls) {
@@ -229,6 +223,25 @@ void Connection::openSession()
     if (PQsetnonblocking(conn.get(), 1) != 0)
         throw DbError(trimmedMessage(PQerrorMessage(conn.get())));
     conn_ = std::move(conn);
+    adjustSessionSettings();
+}
+
+// Settings the parsers rely on, set in the session only where the server's
+// own differ. They are not start-up options: a connection pooler refuses
+// those, and a server refuses settings it does not know. DateStyle is one
+// that a pooler keeps with the client's session from one server connection
+// to the next. Servers before 12 send 15 significant digits of a double
+// unless asked for more; later ones send the shortest exact text already.
+void Connection::adjustSessionSettings()
+{
+    const char* dateStyle = PQparameterStatus(conn_.get(), "DateStyle");
+    std::string sql;
+    if (!dateStyle || std::string_view(dateStyle).substr(0, 3) != "ISO")
+        sql += "set_config('DateStyle', 'ISO, YMD', false)";
+    if (PQserverVersion(conn_.get()) < 120000)
+        sql += std::string(sql.empty() ? "" : ", ") + "set_config('extra_float_digits', '3', false)";
+    if (!sql.empty())
+        sendAndRead("select " + sql, {}, false, [](PgResult&) {});
 }
 
 void Connection::disconnect()
@@ -317,6 +330,12 @@ void Connection::runStatement(const std::string& sql, const std::vector<std::opt
     Call call(*this);
     if (!connected())
         openSession();
+    sendAndRead(sql, params, singleRow, onResult);
+}
+
+void Connection::sendAndRead(const std::string& sql, const std::vector<std::optional<std::string>>& params,
+                             bool singleRow, const std::function<void(PgResult&)>& onResult)
+{
     PGconn* c = conn_.get();
     const std::vector<const char*> values = parameterTexts(params);
     if (!PQsendQueryParams(c, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0)) {
@@ -403,8 +422,29 @@ void Connection::execStreaming(const std::string& sql, const std::vector<std::op
 
 void Connection::operationDone()
 {
-    if (disconnected_)
+    if (disconnected_ && holds_ == 0)
         disconnect();
+}
+
+void Connection::release()
+{
+    if (holds_ > 0)
+        --holds_;
+}
+
+bool Connection::inTransaction() const
+{
+    if (!conn_)
+        return false;
+    const PGTransactionStatusType status = PQtransactionStatus(conn_.get());
+    return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
+}
+
+void Connection::abandonSession()
+{
+    if (busy_)
+        throw DbError(name_ + ": the connection is busy with another operation");
+    conn_.reset();
 }
 
 int Connection::backendPid() const { return connected() ? PQbackendPID(conn_.get()) : 0; }

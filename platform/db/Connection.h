@@ -17,7 +17,8 @@ enum class SslMode { Disable, Require, Prefer, Allow, VerifyCA, VerifyFull };
 const char* sslModeName(SslMode mode);
 
 // A PostgreSQL connection over libpq. It connects on demand, when a dataset
-// needs the server. Every statement commits by itself; no transaction is started.
+// needs the server. Every statement commits by itself unless a Transaction
+// holds the session.
 //
 // Every call talks to the server asynchronously and waits in a SocketWait:
 // on the GUI thread the event loop keeps running, so windows repaint and the
@@ -92,8 +93,19 @@ public:
                        const std::function<void(const PgResult&, int row)>& onRow);
 
     // Marks the end of one dataset operation: in disconnected mode the server
-    // connection is released here.
+    // connection is released here, unless a transaction still holds it.
     void operationDone();
+
+    // While held (see Transaction), operationDone keeps the session open,
+    // so that several operations run on one server session.
+    void hold() { ++holds_; }
+    void release();
+    // Whether the open session is inside a transaction block (also one that
+    // failed and waits for its end).
+    bool inTransaction() const;
+    // Closes the session at once, without waiting for the server: the server
+    // then rolls back whatever the session had begun and frees its locks.
+    void abandonSession();
 
     // Backend process id of the open session, 0 when not connected (for diagnostics).
     int backendPid() const;
@@ -106,11 +118,15 @@ private:
     class Call;
 
     void openSession();
+    void adjustSessionSettings();
     // Sends one statement and hands every result it brings to onResult as
     // soon as libpq has it; a server error is raised once the session is
     // idle again.
     void runStatement(const std::string& sql, const std::vector<std::optional<std::string>>& params, bool singleRow,
                       const std::function<void(PgResult&)>& onResult);
+    // runStatement's work on a session that is open and marked busy.
+    void sendAndRead(const std::string& sql, const std::vector<std::optional<std::string>>& params, bool singleRow,
+                     const std::function<void(PgResult&)>& onResult);
     void flushOutput();
     // Waits until more input has arrived and reads it.
     void awaitInput();
@@ -131,6 +147,7 @@ private:
     std::unique_ptr<pg_conn, ConnDeleter> conn_;
     SocketWait wait_;
     bool busy_ = false;
+    int holds_ = 0;
 };
 
 } // namespace db

@@ -23,21 +23,7 @@ namespace {
 
 using Values = std::vector<db::Value>;
 
-std::string sourceFile(const std::string& relative)
-{
-    const char* src = std::getenv("WMORV_SOURCE_DIR");
-    if (!src)
-        throw std::runtime_error("WMORV_SOURCE_DIR is not set: run the test through ctest");
-    const std::string path = std::string(src) + "/" + relative;
-    std::ifstream in(path);
-    if (!in)
-        throw std::runtime_error("cannot read " + path);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string referenceStatement() { return sourceFile("tests/ledger/reference/FisaContAnaliticReference.sql"); }
+std::string referenceStatement() { return ledgertest::sourceFile("tests/ledger/reference/FisaContAnaliticReference.sql"); }
 
 std::vector<Values> fetched(const db::Dataset& ds)
 {
@@ -292,7 +278,7 @@ TEST_F(LedgerEquivalence, CountsFollowTheCollationOfTheAccounts)
     scratch.exec("drop view view_contab_rulaj_numar_per, view_contab_rulaj_reg_per, view_conta_sold_per_incep;");
     for (const char* table : {"jurnal", "conta_sold_initial", "conta_deschidere", "jurnal_linii_zi", "jurnal_sold_luna"})
         scratch.exec(std::string("alter table ") + table + " alter column conts type varchar(7) collate \"ro-x-icu\"");
-    scratch.exec(sourceFile("server/schema/company/08_ledger_views.sql"));
+    scratch.exec(ledgertest::sourceFile("server/schema/company/08_ledger_views.sql"));
     const std::vector<std::string> accounts{"411", "a1", "A2", "B1", "b2", "Ș1", "Z9"};
     generate(accounts, {});
     data.period("2025-02-01", "2025-04-30");

@@ -1,5 +1,8 @@
 #include "LedgerTestData.h"
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace ledgertest {
@@ -16,6 +19,30 @@ std::string sqlText(const std::string& text)
 }
 
 std::string sqlOrNull(const std::string& text) { return text.empty() ? "null" : sqlText(text); }
+
+std::string sourceFile(const std::string& relative)
+{
+    const char* src = std::getenv("WMORV_SOURCE_DIR");
+    if (!src)
+        throw std::runtime_error("WMORV_SOURCE_DIR is not set: run the test through ctest");
+    const std::string path = std::string(src) + "/" + relative;
+    std::ifstream in(path);
+    if (!in)
+        throw std::runtime_error("cannot read " + path);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void keepPeriodRowOnly(testsupport::ScratchDatabase& db)
+{
+    std::string views = sourceFile("server/schema/company/08_ledger_views.sql");
+    const std::string from = "data_list_perioada", to = "data_list";
+    for (std::size_t at = views.find(from); at != std::string::npos; at = views.find(from, at + to.size()))
+        views.replace(at, from.size(), to);
+    db.exec("drop view view_contab_rulaj_numar_per, view_contab_rulaj_reg_per, view_conta_sold_per_incep,"
+            " data_list_perioada;" + views);
+}
 
 void LedgerData::period(const std::string& from, const std::string& to)
 {

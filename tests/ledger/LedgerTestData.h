@@ -38,6 +38,12 @@ struct Opening {
 };
 
 std::string sqlText(const std::string& text);  // quoted literal
+// A file of the source tree, by its path from the tree's top.
+std::string sourceFile(const std::string& relative);
+// Makes a database of the reference schema one whose ledger views read the
+// period from the period row alone, as a company server that holds only
+// the objects every company database must have.
+void keepPeriodRowOnly(testsupport::ScratchDatabase& db);
 std::string sqlOrNull(const std::string& text); // null when empty
 
 class LedgerData {

@@ -19,3 +19,17 @@ create table data_list (
 );
 
 create unique index data_list_one_row on data_list ((true));
+
+-- The period the ledger views read: a search's own period where the client
+-- set it in the search's transaction (wmorv.data_incep and wmorv.data_sf,
+-- local to that transaction), otherwise the period row. Several operators
+-- then search at once, each in its own period, without waiting for the row;
+-- a client that sets nothing reads the period row as before. A setting
+-- once set in a session reads as empty after its transaction, hence nullif.
+-- The client looks this view up by name to know it may release the row
+-- before it reads the ledger.
+create view data_list_perioada as
+select coalesce(nullif(current_setting('wmorv.data_incep', true), '')::date, d.data_incep) as data_incep,
+       case when nullif(current_setting('wmorv.data_incep', true), '') is null then d.data_sf
+            else nullif(current_setting('wmorv.data_sf', true), '')::date end as data_sf
+from data_list d;

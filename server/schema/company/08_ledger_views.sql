@@ -1,8 +1,8 @@
 -- The two views behind the analytic account sheet. The client sends the
 -- ledger statement with the synthetic account only; the period comes from the
--- period row of data_list, which the client writes and commits just before
--- (possibly over another connection), so both views join data_list rather
--- than take a parameter.
+-- period row of data_list, which the client writes just before, or from the
+-- search's own transaction (data_list_perioada), so the views join that
+-- rather than take a parameter.
 --
 -- Column types are part of the contract: the statement stacks these columns
 -- under literals cast to varchar(7), varchar(15), varchar(25) and
@@ -37,7 +37,7 @@ select d.conts,
        greatest(coalesce(o.sold_lei, 0) + coalesce(j.sold_lei, 0), 0)::double precision      as sold_db_lei,
        greatest(-(coalesce(o.sold_lei, 0) + coalesce(j.sold_lei, 0)), 0)::double precision   as sold_cr_lei
 from conta_deschidere d
-join data_list p on d.data_deschidere <= p.data_incep
+join data_list_perioada p on d.data_deschidere <= p.data_incep
 left join (
     select conts, conta, moneda, data_sold,
            sold_db - sold_cr         as sold,
@@ -50,13 +50,13 @@ left join (
     from (
         select m.conts, m.conta, m.moneda, m.sold, m.sold_lei
         from jurnal_sold_luna m
-        join data_list pm on m.luna < date_trunc('month', pm.data_incep::timestamp)::date
+        join data_list_perioada pm on m.luna < date_trunc('month', pm.data_incep::timestamp)::date
         union all
         select j.conts, j.conta, j.moneda,
                case j.dbcr when 'DB' then j.valoare else -j.valoare end,
                case j.dbcr when 'DB' then j.valoare_lei else -j.valoare_lei end
         from jurnal j
-        join data_list pj on j.data_reg_jurnal >= date_trunc('month', pj.data_incep::timestamp)::date
+        join data_list_perioada pj on j.data_reg_jurnal >= date_trunc('month', pj.data_incep::timestamp)::date
                          and j.data_reg_jurnal < pj.data_incep
     ) s
     group by conts, conta, moneda
@@ -84,7 +84,7 @@ select j.data_reg_jurnal,
        p.data_incep,
        p.data_sf
 from jurnal j
-join data_list p on j.data_reg_jurnal >= p.data_incep
+join data_list_perioada p on j.data_reg_jurnal >= p.data_incep
                 and j.data_reg_jurnal <= coalesce(p.data_sf, 'infinity'::date);
 
 -- The number of rows view_contab_rulaj_reg_per gives for each synthetic
@@ -97,6 +97,6 @@ create view view_contab_rulaj_numar_per as
 select z.conts,
        sum(z.nr_linii)::bigint as nr_linii
 from jurnal_linii_zi z
-join data_list p on z.data_reg_jurnal >= p.data_incep
+join data_list_perioada p on z.data_reg_jurnal >= p.data_incep
                 and z.data_reg_jurnal <= coalesce(p.data_sf, 'infinity'::date)
 group by z.conts;

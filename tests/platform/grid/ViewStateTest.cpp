@@ -1,6 +1,7 @@
 #include "GridTestData.h"
 
 #include "db/DbError.h"
+#include "grid/GroupText.h"
 #include "grid/ViewState.h"
 
 #include <QCollator>
@@ -209,6 +210,32 @@ private slots:
         state->ungroup(Conta);
         QCOMPARE(state->visibleColumn(0), int(Conta));
         QCOMPARE(state->rowCount(), 7);
+    }
+
+    // A grouped value is shown as it stands, markers of QString::arg included.
+    void groupRowTextKeepsPercentMarkers_data()
+    {
+        QTest::addColumn<QString>("partner");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("%1") << "Reducere %1" << "partener: Reducere %1 (1)";
+        QTest::newRow("%2 and %3") << "%2 / %3 %" << "partener: %2 / %3 % (1)";
+        QTest::newRow("%L1") << "%L1%99" << "partener: %L1%99 (1)";
+    }
+
+    void groupRowTextKeepsPercentMarkers()
+    {
+        QFETCH(QString, partner);
+        QFETCH(QString, expected);
+        db::MemoryDataset one("dsOne");
+        for (const db::Field& f : ds->fields())
+            one.addField(f.def);
+        one.open();
+        one.appendRow({std::string("401"), partner.toStdString(), 1.0, db::Value{}, std::int64_t{1}});
+        one.refresh();
+        state->setDataset(&one);
+        state->groupBy(Partener);
+        QCOMPARE(grid::groupRowText(*state, state->groupRow(0)), expected);
+        state->setDataset(ds.get());
     }
 
     void groupsOnTwoLevelsWithCounts()

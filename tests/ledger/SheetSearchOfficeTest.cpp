@@ -1,0 +1,250 @@
+// An office of operators on one company: several sessions search at once,
+// each for a month of its own, and every search shows the rows of its own
+// period; a search that waits for another can be stopped, and a search that
+// ends badly leaves no lock on the period row behind. Both kinds of company
+// database: one that reads a search's period from the search's own
+// transaction (the reference schema) and one that has only the period row.
+#include "LedgerTestData.h"
+#include "PgFixture.h"
+
+#include "data/TdmCon.h"
+#include "db/Connection.h"
+#include "db/DbError.h"
+#include "ledger/FisaContAnaliticQuery.h"
+#include "ledger/SheetSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+enum class Company { ReadsSearchPeriod, PeriodRowOnly };
+
+std::string companyName(const testing::TestParamInfo<Company>& info)
+{
+    return info.param == Company::ReadsSearchPeriod ? "ReadsSearchPeriod" : "PeriodRowOnly";
+}
+
+QDate monthStart(int month) { return QDate(2025, month, 1); }
+QDate monthEnd(int month) { return monthStart(month).addMonths(1).addDays(-1); }
+
+// What a search showed, as one text: every row's account, document and
+// period, so that rows of another month or a missing row both show.
+std::string shown(const db::Dataset& ds)
+{
+    std::string text;
+    for (const ledgertest::Row& r : ledgertest::rowsOf(ds))
+        text += r.text("conta") + "/" + r.text("nr_doc") + "/" + r.text("data_incep") + ".." + r.text("data_sf") + "/"
+            + r.text("sold_final") + ";";
+    return text;
+}
+
+// One operator: a data module of its own, as a client program has.
+struct Operator {
+    explicit Operator(const testsupport::ScratchDatabase& db)
+    {
+        db.configure(dm.conUlv);
+        dm.conUlv.setDisconnected(true);
+    }
+    std::string search(int month)
+    {
+        try {
+            search_.run("411", monthStart(month), monthEnd(month));
+        } catch (const std::exception& e) {
+            return std::string("failed: ") + e.what();
+        }
+        return shown(ledgerQuery.dsFisaContAnalitic);
+    }
+
+    TdmCon dm;
+    ledger::FisaContAnaliticQuery ledgerQuery{&dm.conUlv};
+    ledger::SheetSearch search_{dm.dsDataList, ledgerQuery};
+};
+
+class OfficeSearch : public testing::TestWithParam<Company> {
+protected:
+    void SetUp() override
+    {
+        ledgertest::LedgerData data(scratch);
+        data.opening({.conta = "C001", .soldDb = "100"});
+        data.opening({.conta = "C002", .soldCr = "40"});
+        // A different number of lines in each month, so that a month's rows
+        // cannot pass for another's.
+        for (int month = 1; month <= 4; ++month)
+            for (int i = 0; i < month * 3; ++i)
+                data.line({.date = monthStart(month).addDays(i).toString(Qt::ISODate).toStdString(),
+                           .nr = std::to_string(month * 100 + i), .conta = i % 2 ? "C001" : "C002",
+                           .dbcr = i % 3 ? "DB" : "CR", .valoare = std::to_string(10 + month + i)});
+        if (GetParam() == Company::PeriodRowOnly)
+            ledgertest::keepPeriodRowOnly(scratch);
+    }
+
+    // Another client that has written the period row and not yet committed.
+    void holdPeriodRow(db::Connection& holder)
+    {
+        scratch.exec("insert into data_list (data_incep) select date '2025-01-01' where not exists (select from data_list)");
+        scratch.configure(holder);
+        holder.exec("begin");
+        holder.exec("update data_list set data_sf = data_sf");
+    }
+
+    // Whether another session can take the period row at once.
+    bool periodRowFree()
+    {
+        db::Connection probe("probe");
+        scratch.configure(probe);
+        probe.exec("begin");
+        try {
+            probe.exec("select 1 from data_list for update nowait");
+        } catch (const db::DbError&) {
+            return false;
+        }
+        return true;
+    }
+
+    std::string value(const std::string& sql)
+    {
+        db::Connection check("check");
+        scratch.configure(check);
+        return std::string(check.exec(sql).text(0, 0));
+    }
+
+    testsupport::ScratchDatabase scratch;
+};
+
+TEST_P(OfficeSearch, OperatorsSearchingAtOnceSeeTheirOwnMonth)
+{
+    // Each month's rows as one search alone shows them.
+    std::map<int, std::string> expected;
+    {
+        Operator alone(scratch);
+        for (int month = 1; month <= 4; ++month) {
+            expected[month] = alone.search(month);
+            ASSERT_EQ(expected[month].rfind("failed", 0), std::string::npos) << expected[month];
+        }
+    }
+
+    // The first searches of a company with no period row yet add one row between them.
+    scratch.exec("delete from data_list");
+    constexpr int operators = 4, searches = 12;
+    std::mutex lock;
+    std::vector<std::string> faults;
+    std::vector<std::thread> office;
+    for (int o = 0; o < operators; ++o)
+        office.emplace_back([&, o] {
+            Operator op(scratch);
+            for (int i = 0; i < searches; ++i) {
+                const int month = (o + i) % 4 + 1;
+                const std::string got = op.search(month);
+                if (got != expected[month]) {
+                    std::lock_guard<std::mutex> g(lock);
+                    faults.push_back("operator " + std::to_string(o) + ", month " + std::to_string(month) + ": " + got);
+                }
+            }
+        });
+    for (std::thread& t : office)
+        t.join();
+    EXPECT_TRUE(faults.empty()) << faults.size() << " of " << operators * searches << " searches wrong, the first: "
+                                << faults.front();
+    EXPECT_TRUE(periodRowFree());
+    EXPECT_EQ(value("select count(*) from data_list"), "1") << "one period row, whoever inserted it";
+}
+
+TEST_P(OfficeSearch, ASearchWaitingForAnotherCanBeStoppedAndLeavesNothingHeld)
+{
+    db::Connection holder("holder");
+    holdPeriodRow(holder);
+
+    Operator op(scratch);
+    std::atomic<bool> sawWaiting = false;
+    std::thread esc([&] {
+        for (int i = 0; i < 200 && !op.search_.waitingForPeriodRow(); ++i)
+            std::this_thread::sleep_for(10ms);
+        sawWaiting = op.search_.waitingForPeriodRow();
+        op.dm.conUlv.stop();
+    });
+    EXPECT_EQ(op.search(2), "failed: Cautarea a fost oprita.");
+    esc.join();
+    EXPECT_TRUE(sawWaiting) << "the search says it waits for the period row";
+    EXPECT_FALSE(op.search_.waitingForPeriodRow());
+
+    // The stopped search holds nothing: once the other client ends, the
+    // row is free, and the next search goes through.
+    holder.exec("rollback");
+    EXPECT_TRUE(periodRowFree());
+    EXPECT_EQ(op.search(2).rfind("failed", 0), std::string::npos);
+}
+
+TEST_P(OfficeSearch, ASearchThatFailsOrLosesItsConnectionLeavesNoLock)
+{
+    Operator op(scratch);
+    // A session kept open between operations, so that a transaction left
+    // behind would hold the row for good.
+    op.dm.conUlv.setDisconnected(false);
+    ASSERT_EQ(op.search(1).rfind("failed", 0), std::string::npos);
+
+    // The ledger statement fails after the period row was written.
+    scratch.exec("alter table doc add column conts varchar(7)");
+    EXPECT_NE(op.search(2).find("ambiguous"), std::string::npos);
+    EXPECT_TRUE(periodRowFree());
+    scratch.exec("alter table doc drop column conts");
+
+    // The server ends the session in the middle of the search.
+    scratch.exec("create function slow_period() returns trigger language plpgsql as $$"
+                 " begin perform pg_sleep(30); return new; end $$;"
+                 "create trigger slow before update on data_list for each row execute function slow_period();");
+    std::thread terminate([&] {
+        db::Connection admin("admin");
+        scratch.configure(admin);
+        for (int i = 0; i < 500; ++i) {
+            const db::PgResult r = admin.exec("select pg_terminate_backend(pid) from pg_stat_activity"
+                                              " where query like 'update %data_list%' and pid <> pg_backend_pid()");
+            if (r.rows() > 0)
+                return;
+            std::this_thread::sleep_for(10ms);
+        }
+    });
+    const std::string lost = op.search(3);
+    terminate.join();
+    EXPECT_EQ(lost.rfind("failed", 0), 0u) << lost;
+    scratch.exec("drop trigger slow on data_list");
+    EXPECT_TRUE(periodRowFree());
+    Operator other(scratch);
+    EXPECT_EQ(other.search(4).rfind("failed", 0), std::string::npos);
+    EXPECT_EQ(op.search(4), other.search(4)) << "the connection comes back at the next search";
+}
+
+// Rows that the server reads for another period than the one written (a
+// company database whose views do not follow the period row as they should)
+// are refused, never shown as the period asked for.
+TEST_P(OfficeSearch, RowsOfAnotherPeriodAreNeverShown)
+{
+    Operator op(scratch);
+    ASSERT_EQ(op.search(1).rfind("failed", 0), std::string::npos);
+    ASSERT_GT(op.ledgerQuery.dsFisaContAnalitic.recordCount(), 0);
+    scratch.exec("create table other_period as select date '2025-01-01' as data_incep, date '2025-01-31' as data_sf;"
+                 "create or replace view view_contab_rulaj_reg_per as"
+                 " select j.data_reg_jurnal, j.data_doc, j.tip_doc, j.nr_doc, j.conts, j.conta, j.moneda,"
+                 "  case when j.dbcr = 'DB' then j.valoare::double precision end as valoare_db,"
+                 "  case when j.dbcr = 'CR' then j.valoare::double precision end as valoare_cr,"
+                 "  j.curs::double precision as curs,"
+                 "  case when j.dbcr = 'DB' then j.valoare_lei::double precision end as valoare_db_lei,"
+                 "  case when j.dbcr = 'CR' then j.valoare_lei::double precision end as valoare_cr_lei,"
+                 "  j.dbcr, j.conts_coresp, j.conta_coresp, j.explicatie, p.data_incep, p.data_sf"
+                 " from jurnal j join other_period p on j.data_reg_jurnal between p.data_incep and p.data_sf");
+    const std::string got = op.search(3);
+    EXPECT_NE(got.find("01.01.2025 - 31.01.2025 instead of 01.03.2025 - 31.03.2025"), std::string::npos) << got;
+    EXPECT_FALSE(op.ledgerQuery.dsFisaContAnalitic.active()) << "no rows shown under March";
+}
+
+INSTANTIATE_TEST_SUITE_P(Companies, OfficeSearch, testing::Values(Company::ReadsSearchPeriod, Company::PeriodRowOnly),
+                         companyName);
+
+} // namespace
