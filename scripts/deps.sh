@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config make
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-l10n-tools qt6-tools-dev
   libpq-dev libssl-dev zlib1g-dev libminizip-dev libgtest-dev
-  postgresql postgresql-client openssl
+  postgresql postgresql-client openssl pgbouncer
   python3 python3-openpyxl libxml2-utils poppler-utils
   xvfb xauth fonts-dejavu-core fonts-liberation2
   dpkg-dev file

@@ -83,8 +83,11 @@ from (
                sold_cr,
                sold_db_lei,
                sold_cr_lei,
-               cast(null as varchar(100)) as partener,
-               cast(null as varchar(100)) as emitent
+               -- Nulls of the documents' own column types (varchar(n) or
+               -- char(n), whichever the company keeps), so that the stacked
+               -- column keeps its type and length.
+               (select doc.partener from doc where false) as partener,
+               (select doc.emitent from doc where false) as emitent
         from view_conta_sold_per_incep
         where conts = :pConts
         union all

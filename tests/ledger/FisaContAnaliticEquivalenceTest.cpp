@@ -300,6 +300,24 @@ TEST_F(LedgerEquivalence, EveryAccountOfALargerCompany)
     expectSameAsReference(accounts, "March");
 }
 
+// Documents whose partner and operator are char(100), as a company database
+// may keep its text columns: the same rows under the sheet's declared text
+// fields, on the reference schema and on a database whose views read the
+// period row only and that counts through the movement view.
+TEST_F(LedgerEquivalence, DocumentsKeepingTextAsFixedLengthCharacters)
+{
+    const std::vector<std::string> accounts{"1011", "401", "4111", "4112", "9999"};
+    generate(accounts, {});
+    scratch.exec("alter table doc alter column partener type char(100), alter column emitent type char(100)");
+    data.period("2025-02-01", "2025-04-30");
+    expectSameAsReference(accounts, "February to April, char(100) documents");
+
+    ledgertest::keepPeriodRowOnly(scratch);
+    scratch.exec("drop view view_contab_rulaj_numar_per");
+    data.period("2025-03-01", "2025-03-31");
+    expectSameAsReference(accounts, "March, char(100) documents, period row only");
+}
+
 // Changes to the journal after it was filled (lines moved to another day,
 // month or account, deleted, emptied) reach the totals the views read: the
 // per-account counts match the movement view, and the opening balances match

@@ -3,7 +3,8 @@
 // period; a search that waits for another can be stopped, and a search that
 // ends badly leaves no lock on the period row behind. Both kinds of company
 // database: one that reads a search's period from the search's own
-// transaction (the reference schema) and one that has only the period row.
+// transaction (the reference schema) and one that has only the period row,
+// each directly and through a connection pooler in transaction pooling mode.
 #include "LedgerTestData.h"
 #include "PgFixture.h"
 
@@ -27,9 +28,15 @@ using namespace std::chrono_literals;
 
 enum class Company { ReadsSearchPeriod, PeriodRowOnly };
 
-std::string companyName(const testing::TestParamInfo<Company>& info)
+struct Office {
+    Company company;
+    bool pooled;
+};
+
+std::string officeName(const testing::TestParamInfo<Office>& info)
 {
-    return info.param == Company::ReadsSearchPeriod ? "ReadsSearchPeriod" : "PeriodRowOnly";
+    return std::string(info.param.company == Company::ReadsSearchPeriod ? "ReadsSearchPeriod" : "PeriodRowOnly")
+        + (info.param.pooled ? "ThroughPooler" : "");
 }
 
 QDate monthStart(int month) { return QDate(2025, month, 1); }
@@ -48,9 +55,13 @@ std::string shown(const db::Dataset& ds)
 
 // One operator: a data module of its own, as a client program has.
 struct Operator {
-    explicit Operator(const testsupport::ScratchDatabase& db)
+    Operator(const testsupport::ScratchDatabase& db, bool pooled)
     {
-        db.configure(dm.conUlv);
+        if (pooled)
+            testsupport::configureThroughPooler(dm.conUlv, db.name());
+        else
+            db.configure(dm.conUlv);
+        dm.conUlv.setSslMode(db::SslMode::Prefer);
         dm.conUlv.setDisconnected(true);
     }
     std::string search(int month)
@@ -68,8 +79,10 @@ struct Operator {
     ledger::SheetSearch search_{dm.dsDataList, ledgerQuery};
 };
 
-class OfficeSearch : public testing::TestWithParam<Company> {
+class OfficeSearch : public testing::TestWithParam<Office> {
 protected:
+    OfficeSearch() : scratch("company_tpl", !GetParam().pooled) {}
+
     void SetUp() override
     {
         ledgertest::LedgerData data(scratch);
@@ -82,7 +95,7 @@ protected:
                 data.line({.date = monthStart(month).addDays(i).toString(Qt::ISODate).toStdString(),
                            .nr = std::to_string(month * 100 + i), .conta = i % 2 ? "C001" : "C002",
                            .dbcr = i % 3 ? "DB" : "CR", .valoare = std::to_string(10 + month + i)});
-        if (GetParam() == Company::PeriodRowOnly)
+        if (GetParam().company == Company::PeriodRowOnly)
             ledgertest::keepPeriodRowOnly(scratch);
     }
 
@@ -124,7 +137,7 @@ TEST_P(OfficeSearch, OperatorsSearchingAtOnceSeeTheirOwnMonth)
     // Each month's rows as one search alone shows them.
     std::map<int, std::string> expected;
     {
-        Operator alone(scratch);
+        Operator alone(scratch, GetParam().pooled);
         for (int month = 1; month <= 4; ++month) {
             expected[month] = alone.search(month);
             ASSERT_EQ(expected[month].rfind("failed", 0), std::string::npos) << expected[month];
@@ -139,7 +152,7 @@ TEST_P(OfficeSearch, OperatorsSearchingAtOnceSeeTheirOwnMonth)
     std::vector<std::thread> office;
     for (int o = 0; o < operators; ++o)
         office.emplace_back([&, o] {
-            Operator op(scratch);
+            Operator op(scratch, GetParam().pooled);
             for (int i = 0; i < searches; ++i) {
                 const int month = (o + i) % 4 + 1;
                 const std::string got = op.search(month);
@@ -162,7 +175,7 @@ TEST_P(OfficeSearch, ASearchWaitingForAnotherCanBeStoppedAndLeavesNothingHeld)
     db::Connection holder("holder");
     holdPeriodRow(holder);
 
-    Operator op(scratch);
+    Operator op(scratch, GetParam().pooled);
     std::atomic<bool> sawWaiting = false;
     std::thread esc([&] {
         for (int i = 0; i < 200 && !op.search_.waitingForPeriodRow(); ++i)
@@ -184,7 +197,7 @@ TEST_P(OfficeSearch, ASearchWaitingForAnotherCanBeStoppedAndLeavesNothingHeld)
 
 TEST_P(OfficeSearch, ASearchThatFailsOrLosesItsConnectionLeavesNoLock)
 {
-    Operator op(scratch);
+    Operator op(scratch, GetParam().pooled);
     // A session kept open between operations, so that a transaction left
     // behind would hold the row for good.
     op.dm.conUlv.setDisconnected(false);
@@ -216,7 +229,7 @@ TEST_P(OfficeSearch, ASearchThatFailsOrLosesItsConnectionLeavesNoLock)
     EXPECT_EQ(lost.rfind("failed", 0), 0u) << lost;
     scratch.exec("drop trigger slow on data_list");
     EXPECT_TRUE(periodRowFree());
-    Operator other(scratch);
+    Operator other(scratch, GetParam().pooled);
     EXPECT_EQ(other.search(4).rfind("failed", 0), std::string::npos);
     EXPECT_EQ(op.search(4), other.search(4)) << "the connection comes back at the next search";
 }
@@ -226,7 +239,7 @@ TEST_P(OfficeSearch, ASearchThatFailsOrLosesItsConnectionLeavesNoLock)
 // are refused, never shown as the period asked for.
 TEST_P(OfficeSearch, RowsOfAnotherPeriodAreNeverShown)
 {
-    Operator op(scratch);
+    Operator op(scratch, GetParam().pooled);
     ASSERT_EQ(op.search(1).rfind("failed", 0), std::string::npos);
     ASSERT_GT(op.ledgerQuery.dsFisaContAnalitic.recordCount(), 0);
     scratch.exec("create table other_period as select date '2025-01-01' as data_incep, date '2025-01-31' as data_sf;"
@@ -244,7 +257,31 @@ TEST_P(OfficeSearch, RowsOfAnotherPeriodAreNeverShown)
     EXPECT_FALSE(op.ledgerQuery.dsFisaContAnalitic.active()) << "no rows shown under March";
 }
 
-INSTANTIATE_TEST_SUITE_P(Companies, OfficeSearch, testing::Values(Company::ReadsSearchPeriod, Company::PeriodRowOnly),
-                         companyName);
+// The sign-in's datasets read through the pooler as they do directly: no
+// session start-up that a pooler refuses, dates and floats as ever.
+TEST(ThroughPooler, SignInDatasetsRead)
+{
+    testsupport::ScratchDatabase scratch("company_tpl", false);
+    scratch.exec("insert into eu (cod_cci, data_incep_activitate, tara, localit, adresa, metoda_stoc, tip_contabilitate,"
+                 " data_denominare, norma, jas_ip) values ('C', date '2001-02-03', 'RO', 'Iasi', 'Str. 1', 'FIFO', 'T',"
+                 " date '2005-07-01', 8.125, 'jas.example.ro')");
+    TdmCon dm;
+    testsupport::configureThroughPooler(dm.conUlv, scratch.name());
+    dm.conUlv.setSslMode(db::SslMode::Prefer);
+    dm.conUlv.setDisconnected(true);
+    for (int i = 0; i < 3; ++i) {
+        dm.dsEu.close();
+        dm.dsEu.open();
+        ASSERT_EQ(dm.dsEu.recordCount(), 1);
+        EXPECT_EQ(dm.dsEu.asString("data_incep_activitate"), "2001-02-03");
+        EXPECT_EQ(dm.dsEu.asString("norma"), "8.125");
+        EXPECT_EQ(dm.dsEu.asString("jas_ip"), "jas.example.ro");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Companies, OfficeSearch,
+                         testing::Values(Office{Company::ReadsSearchPeriod, false}, Office{Company::PeriodRowOnly, false},
+                                         Office{Company::ReadsSearchPeriod, true}, Office{Company::PeriodRowOnly, true}),
+                         officeName);
 
 } // namespace

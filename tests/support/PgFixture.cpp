@@ -46,6 +46,7 @@ FixtureInfo load()
     info.host = env["HOST"];
     info.tlsPort = std::stoi(env["TLS_PORT"]);
     info.plainPort = std::stoi(env["PLAIN_PORT"]);
+    info.poolerPort = std::stoi(env["POOLER_PORT"]);
     info.user = env["USER"];
     info.caFile = env["CA_FILE"];
     info.otherCaFile = env["OTHER_CA_FILE"];
@@ -70,6 +71,12 @@ void configure(db::Connection& con, const std::string& database, bool tls)
     con.setDatabase(database);
     con.setUserName(f.user);
     con.setPassword(f.password);
+}
+
+void configureThroughPooler(db::Connection& con, const std::string& database)
+{
+    configure(con, database, false);
+    con.setPort(fixture().poolerPort);
 }
 
 ScratchDatabase::ScratchDatabase(const std::string& templateName, bool tls) : tls_(tls), admin_("admin")

@@ -11,6 +11,7 @@ struct FixtureInfo {
     std::string host;
     int tlsPort = 0;   // cluster that offers TLS
     int plainPort = 0; // cluster that refuses TLS
+    int poolerPort = 0; // pgbouncer in transaction pooling mode before the plain cluster
     std::string user;
     std::string password;
     std::string caFile;      // the CA that signed the TLS cluster's certificate (for 127.0.0.1)
@@ -23,6 +24,8 @@ const FixtureInfo& fixture();
 
 // Points a connection at a database of the fixture, with the test account.
 void configure(db::Connection& con, const std::string& database, bool tls = true);
+// The same through the connection pooler: `database` must be on the plain cluster.
+void configureThroughPooler(db::Connection& con, const std::string& database);
 
 // A database of its own for one test, cloned from a template of the fixture
 // ("company_tpl" holds the company schema, "ulv_mob" the directory) and

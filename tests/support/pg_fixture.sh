@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Throwaway PostgreSQL servers for the test run.
-#   pg_fixture.sh start STATE_DIR PASSWORD_FILE SQL_DIR   two clusters, schema loaded
+#   pg_fixture.sh start STATE_DIR PASSWORD_FILE SQL_DIR   two clusters, schema loaded, and a
+#       connection pooler (pgbouncer, transaction pooling, its default settings otherwise)
+#       in front of the plain cluster
 #   pg_fixture.sh stop STATE_DIR                          stop them and remove every file
 #   pg_fixture.sh server STATE_DIR tls|plain ACTION       for tests of a server that goes away:
 #       down (fast shutdown), up (start again), pause (SIGSTOP every process
@@ -40,6 +42,9 @@ PY
 stop_base() { # base
   local base=$1 c
   [ -n "$base" ] && [ -d "$base" ] || return 0
+  if [ -f "$base/pooler/pgbouncer.pid" ]; then
+    kill "$(cat "$base/pooler/pgbouncer.pid")" 2>/dev/null || true
+  fi
   for c in tls plain; do
     if [ -f "$base/$c/postmaster.pid" ]; then
       as_owner "$pgbin/pg_ctl" -D "$base/$c" -m immediate -w stop >/dev/null 2>&1 || true
@@ -90,6 +95,41 @@ HBA
   fi
   as_owner "$pgbin/pg_ctl" -D "$dir" -l "$base/$name.log" -w -t 60 start >/dev/null \
     || { cat "$base/$name.log" >&2; return 1; }
+}
+
+# pgbouncer in transaction pooling mode before the plain cluster, as offices
+# with many operators run one: every database of the cluster by its own
+# name, the test account's password checked by SCRAM. Nothing else is set,
+# so it refuses what it refuses by default (start-up options among them).
+start_pooler() { # port server_port
+  local port=$1 server_port=$2 dir="$base/pooler" pw
+  command -v pgbouncer >/dev/null || { echo "pgbouncer not found (install the pgbouncer package)" >&2; return 1; }
+  as_owner mkdir "$dir"
+  pw=$(head -n 1 "$password_file")
+  printf '"ulv" "%s"\n' "${pw//\"/\"\"}" | as_owner tee "$dir/userlist.txt" >/dev/null
+  as_owner chmod 600 "$dir/userlist.txt"
+  as_owner tee "$dir/pgbouncer.ini" >/dev/null <<INI
+[databases]
+* = host=127.0.0.1 port=$server_port
+
+[pgbouncer]
+listen_addr = 127.0.0.1
+listen_port = $port
+unix_socket_dir =
+auth_type = scram-sha-256
+auth_file = $dir/userlist.txt
+pool_mode = transaction
+logfile = $dir/pgbouncer.log
+pidfile = $dir/pgbouncer.pid
+INI
+  as_owner pgbouncer -d -q "$dir/pgbouncer.ini" || { cat "$dir/pgbouncer.log" >&2; return 1; }
+  for _ in $(seq 50); do
+    python3 -c "import socket,sys; s=socket.socket(); s.settimeout(0.2); sys.exit(s.connect_ex(('127.0.0.1', $port)))" && return 0
+    sleep 0.1
+  done
+  echo "pgbouncer did not start listening on port $port" >&2
+  cat "$dir/pgbouncer.log" >&2
+  return 1
 }
 
 psql_as() { # cluster db user args...
@@ -176,11 +216,14 @@ case "$cmd" in
     start_cluster plain "$plain_port" off
     load_schema tls
     load_schema plain
+    pooler_port=$(free_port)
+    start_pooler "$pooler_port" "$plain_port"
     trap - ERR INT TERM
     {
       echo "HOST=127.0.0.1"
       echo "TLS_PORT=$tls_port"
       echo "PLAIN_PORT=$plain_port"
+      echo "POOLER_PORT=$pooler_port"
       echo "USER=ulv"
       echo "PASSWORD_FILE=$password_file"
       echo "SOCKET_DIR_TLS=$base/tls"
@@ -189,7 +232,7 @@ case "$cmd" in
       echo "OTHER_CA_FILE=$base/other-ca/ca.crt"
     } >"$state/fixture.env"
     nohup setsid "$0" watch "$state" "$PPID" "$base" >/dev/null 2>&1 </dev/null &
-    echo "PostgreSQL fixture: TLS on 127.0.0.1:$tls_port, no TLS on 127.0.0.1:$plain_port"
+    echo "PostgreSQL fixture: TLS on 127.0.0.1:$tls_port, no TLS on 127.0.0.1:$plain_port, pgbouncer on 127.0.0.1:$pooler_port"
     ;;
   watch) watch_parent "${3:?parent pid}" "${4:?run folder}" ;;
   stop) stop_all ;;
