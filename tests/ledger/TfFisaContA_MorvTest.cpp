@@ -586,6 +586,47 @@ private slots:
         QCOMPARE(sheet->cxButtonEdit1()->text(), QStringLiteral("411"));
     }
 
+    // Another operator's search of the company holds the period row: the
+    // navigator says what the search waits for, Esc stops it with the rows
+    // kept, and once the other search ends the next one goes through.
+    void searchWaitingForAnotherOperatorSaysSoAndStops()
+    {
+        ledgerRows();
+        testapp::BoxCatcher boxes;
+        searchMarch411();
+        const QStringList rows = gridLines();
+        QCOMPARE(rows.size(), 5);
+
+        db::Connection other("other");
+        company->configure(other);
+        other.exec("begin");
+        other.exec("update data_list set data_sf = data_sf");
+        QString waiting;
+        QTimer watch;
+        watch.setInterval(50);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            const QString info = sheet->cxGrid1()->navigator()->infoText();
+            if (waiting.isEmpty() && info.contains(QStringLiteral("Waiting"))) {
+                waiting = info;
+                QTest::keyClick(sheet->cxButtonEdit1(), Qt::Key_Escape);
+            }
+        });
+        watch.start();
+        sheet->cxDateEdit2()->setDate(QDate(2025, 4, 30));
+        QTest::mouseClick(sheet->btnCauta(), Qt::LeftButton);
+        watch.stop();
+        QCOMPARE(waiting, QStringLiteral("Waiting for another search of this company to end..."));
+        QCOMPARE(gridLines(), rows);
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+
+        other.exec("rollback");
+        const std::size_t boxesBefore = boxes.seen.size();
+        QTest::mouseClick(sheet->btnCauta(), Qt::LeftButton);
+        QCOMPARE(boxes.seen.size(), boxesBefore);
+        QCOMPARE(gridLines().size(), 6);
+        QCOMPARE(periodRows(), QStringLiteral("2025-03-01..2025-04-30"));
+    }
+
     // The footer and the chosen summaries stay while the window is closed
     // and shown again and through new searches, whose rows they add up.
     void summariesOutliveClosingAndNewSearches()

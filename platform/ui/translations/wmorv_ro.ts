@@ -163,6 +163,17 @@
         <source>Export PDF...</source>
         <translation>Exportă în PDF...</translation>
     </message>
+    <message>
+        <source>Waiting for another search of this company to end...</source>
+        <translation>Se așteaptă încheierea altei căutări a companiei...</translation>
+    </message>
+</context>
+<context>
+    <name>ledger::FisaContAnaliticQuery</name>
+    <message>
+        <source>The server sent rows of the period %1 instead of %2 - %3; they are not shown. Search again.</source>
+        <translation>Serverul a trimis rânduri ale perioadei %1 în loc de %2 - %3; nu sunt afișate. Căutați din nou.</translation>
+    </message>
 </context>
 <context>
     <name>SignInSequence</name>
