@@ -99,7 +99,9 @@ bool SheetSearch::periodKeptPerSearch(db::Connection& con)
 void SheetSearch::lockPeriodRow(db::Connection& con)
 {
     Flag waiting(waitingForPeriodRow_);
+    const auto start = std::chrono::steady_clock::now();
     con.exec("lock table data_list in share row exclusive mode");
+    lastWait_ = std::chrono::steady_clock::now() - start;
 }
 
 void SheetSearch::writePeriod(const MonthPeriod& period)

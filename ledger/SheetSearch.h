@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -48,6 +49,8 @@ public:
     // Whether the search waits for another search of the company to end
     // (for the period row), so that a window can say so.
     bool waitingForPeriodRow() const { return waitingForPeriodRow_; }
+    // How long the last search took to get the period row.
+    std::chrono::steady_clock::duration lastWait() const { return lastWait_; }
 
 private:
     void search(const std::string& conts, const MonthPeriod& period);
@@ -59,6 +62,7 @@ private:
     db::Query& dsDataList_;
     FisaContAnaliticQuery& ledger_;
     bool waitingForPeriodRow_ = false;
+    std::chrono::steady_clock::duration lastWait_{};
     // What the company database was found to offer, kept while the
     // connection points at the same database.
     std::string checkedDatabase_;

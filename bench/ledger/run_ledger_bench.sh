@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the ledger benchmark against a PostgreSQL server loaded with the
 # reference schema, started here and stopped at the end.
-#   bench/ledger/run_ledger_bench.sh BUILD_DIR [--data DIR] [ledger_bench options]
+#   bench/ledger/run_ledger_bench.sh BUILD_DIR [--data DIR] [--program office_bench] [options of the program]
 # Without --data the server lives in a temporary folder, removed at the end.
 # With --data DIR it lives in DIR and is kept with the generated companies,
 # which later runs reuse (filling 5,000,000 lines takes long); a change to
@@ -15,6 +15,11 @@ shift
 keep=
 if [ "${1:-}" = --data ]; then
   keep=${2:?data folder}
+  shift 2
+fi
+program=ledger_bench
+if [ "${1:-}" = --program ]; then
+  program=${2:?program}
   shift 2
 fi
 
@@ -79,6 +84,11 @@ SQL
   rm -rf "$state/schema"
   echo "$signature" >"$state/signature"
 fi
-"$build/bench/ledger/ledger_bench" --host 127.0.0.1 --port "$port" --user ulv \
-  --password-file "$state/password" \
-  --reference "$root/tests/ledger/reference/FisaContAnaliticReference.sql" "$@"
+if [ "$program" = office_bench ]; then
+  "$build/bench/ledger/office_bench" --host 127.0.0.1 --port "$port" --user ulv \
+    --password-file "$state/password" --views "$root" "$@"
+else
+  "$build/bench/ledger/ledger_bench" --host 127.0.0.1 --port "$port" --user ulv \
+    --password-file "$state/password" \
+    --reference "$root/tests/ledger/reference/FisaContAnaliticReference.sql" "$@"
+fi
