@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "DbError.h"
+#include "HostResolver.h"
 #include "TlsParameters.h"
 
 #include <libpq-fe.h>
@@ -171,16 +172,37 @@ void Connection::openSession()
     const std::string port = std::to_string(port_ == 0 ? 5432 : port_);
     const std::string timeout = std::to_string(connectTimeout_);
     const std::string appName = applicationName_.empty() ? "wmorv" : applicationName_;
+    // A host name is looked up here, under the connection's time-out and
+    // the operator's stop, and libpq is given the addresses: its own look-up
+    // would block the caller, window and Esc included, for as long as the
+    // resolver takes. The name stays the host that the server's certificate
+    // must name. Each address is tried in turn, as libpq tries a name's.
+    std::string hosts = server_, addresses;
+    if (!server_.empty() && server_[0] != '/' && server_[0] != '@' && !isNumericAddress(server_)) {
+        std::optional<Clock::time_point> lookupDeadline;
+        if (connectTimeout_ > 0)
+            lookupDeadline = Clock::now() + std::chrono::seconds(std::max(connectTimeout_, 2));
+        const std::vector<std::string> found = resolveHost(server_, port_ == 0 ? 5432 : port_, wait_, lookupDeadline);
+        hosts.clear();
+        for (const std::string& address : found) {
+            hosts += (hosts.empty() ? "" : ",") + server_;
+            addresses += (addresses.empty() ? "" : ",") + address;
+        }
+    }
     // Keepalives find a server that stopped answering while the session is
     // idle or waits for a long statement; the user time-out ends a session
     // whose data the server no longer acknowledges. Both within about 30 s.
     std::vector<const char*> keys = {"host", "port", "dbname", "user", "password", "connect_timeout",
                                      "client_encoding", "application_name", "gssencmode", "keepalives",
                                      "keepalives_idle", "keepalives_interval", "keepalives_count", "tcp_user_timeout"};
-    std::vector<const char*> values = {server_.c_str(), port.c_str(), database_.c_str(), user_.c_str(),
+    std::vector<const char*> values = {hosts.c_str(), port.c_str(), database_.c_str(), user_.c_str(),
                                        password_.c_str(), timeout.c_str(), "UTF8",
                                        appName.c_str(), "disable", "1",
                                        "10", "5", "3", "30000"};
+    if (!addresses.empty()) {
+        keys.push_back("hostaddr");
+        values.push_back(addresses.c_str());
+    }
     const auto tls = tlsParameters(sslMode_, trustedRoots_);
     for (const auto& [key, value] : tls) {
         keys.push_back(key.c_str());
