@@ -48,13 +48,19 @@ constexpr auto kWorkSlice = std::chrono::milliseconds(15);
 // Asks the server to cancel the statement the session runs. PQcancel opens
 // a connection of its own and waits for the server's answer without any
 // time-out, so it runs on a thread of its own that owns the cancel object;
-// a server that never answers keeps only that thread waiting.
-void requestCancel(PGconn* conn)
+// a server that never answers keeps only that thread waiting. While one
+// cancel of a connection is outstanding no other is sent: a server that
+// did not answer the first would only keep one more thread waiting.
+void requestCancel(PGconn* conn, const std::shared_ptr<std::atomic<bool>>& outstanding)
 {
-    PGcancel* cancel = PQgetCancel(conn);
-    if (!cancel)
+    if (outstanding->exchange(true))
         return;
-    std::thread([cancel] {
+    PGcancel* cancel = PQgetCancel(conn);
+    if (!cancel) {
+        *outstanding = false;
+        return;
+    }
+    std::thread([cancel, outstanding] {
         // A server that closes the cancel connection early must not end
         // the program by SIGPIPE; the signal stays with this thread.
         sigset_t pipe;
@@ -64,6 +70,7 @@ void requestCancel(PGconn* conn)
         char error[256];
         PQcancel(cancel, error, sizeof error);
         PQfreeCancel(cancel);
+        *outstanding = false;
     }).detach();
 }
 
@@ -289,7 +296,7 @@ void Connection::dropBrokenSession()
 void Connection::abandonStatement()
 {
     PGconn* c = conn_.get();
-    requestCancel(c);
+    requestCancel(c, cancelOutstanding_);
     // The server answers a cancel with an error for the statement; whatever
     // it still sends before that is read and thrown away, so that the
     // session comes back idle. A second stop drops it at once.

@@ -3,6 +3,7 @@
 #include "PgResult.h"
 #include "SocketWait.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -107,6 +108,9 @@ public:
     // then rolls back whatever the session had begun and frees its locks.
     void abandonSession();
 
+    // Whether a cancel request sent by stop() still waits for the server's answer.
+    bool cancelOutstanding() const { return *cancelOutstanding_; }
+
     // Backend process id of the open session, 0 when not connected (for diagnostics).
     int backendPid() const;
     bool usesSsl() const;
@@ -148,6 +152,8 @@ private:
     SocketWait wait_;
     bool busy_ = false;
     int holds_ = 0;
+    // Set while a cancel request of this connection waits for the server.
+    std::shared_ptr<std::atomic<bool>> cancelOutstanding_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace db
