@@ -21,6 +21,24 @@ db::DateTime atTime(const QDate& date, std::int64_t microsIntoDay)
 
 std::string isoDate(const QDate& date) { return date.toString(Qt::ISODate).toStdString(); }
 
+// One server session for the whole search, both transactions included: a
+// connection in disconnected mode would otherwise connect once more.
+class SessionHeld {
+public:
+    explicit SessionHeld(db::Connection& con) : con_(con) { con_.hold(); }
+    ~SessionHeld()
+    {
+        con_.release();
+        if (!con_.busy())
+            con_.operationDone();
+    }
+    SessionHeld(const SessionHeld&) = delete;
+    SessionHeld& operator=(const SessionHeld&) = delete;
+
+private:
+    db::Connection& con_;
+};
+
 class Flag {
 public:
     explicit Flag(bool& flag) : flag_(flag) { flag_ = true; }
@@ -59,6 +77,7 @@ void SheetSearch::run(const QString& account, const std::optional<QDate>& start,
 void SheetSearch::search(const std::string& conts, const MonthPeriod& period)
 {
     db::Connection& con = *dsDataList_.connection();
+    SessionHeld session(con);
     db::Transaction write(con);
     const bool keptPerSearch = periodKeptPerSearch(con);
     lockPeriodRow(con);

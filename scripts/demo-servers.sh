@@ -207,12 +207,15 @@ set_password() { # name
   psql_local "$1" postgres <<SQL
 do \$\$ begin
   if not exists (select from pg_roles where rolname = 'ulv') then create role ulv login; end if;
+  if not exists (select from pg_roles where rolname = 'wmorv_admin') then create role wmorv_admin login; end if;
 end \$\$;
 alter role ulv password '$pw';
 SQL
 }
 
-# Schema and demo data, loaded as "ulv" so that "ulv" owns every object.
+# Schema and demo data, loaded as "wmorv_admin", which owns every object and
+# signs in over the local socket only; "ulv", whose password every wMorv
+# carries, gets what server/schema grants it: reading, and the period row.
 # Each database's files go through one psql session in one transaction.
 load_sql() { # name db folder psql-args...
   local name=$1 db=$2 folder=$3 f
@@ -222,7 +225,7 @@ load_sql() { # name db folder psql-args...
   for f in "$root/server/schema/$folder"/*.sql "$root/server/demo/$folder"/*.sql; do
     [ -e "$f" ] && { cat "$f"; echo; }
   done | as_owner_logged "$base/load-$db.log" psql -X -q -v ON_ERROR_STOP=1 -1 -h "$base/$name" -p "$(port_of "$name")" \
-      -U ulv -d "$db" "$@" -f - \
+      -U wmorv_admin -d "$db" "$@" -f - \
     || { show_log "$base/load-$db.log"; die "loading $db failed (log: $base/load-$db.log)"; }
 }
 
@@ -244,11 +247,11 @@ make_all() {
   start_cluster company
   set_password directory
   set_password company
-  psql_local directory postgres -c "create database ulv_mob owner ulv"
+  psql_local directory postgres -c "create database ulv_mob owner wmorv_admin"
   load_sql directory ulv_mob directory -v company_port="$company_port"
   local db
   for db in "${company_dbs[@]}"; do
-    psql_local company postgres -c "create database $db owner ulv"
+    psql_local company postgres -c "create database $db owner wmorv_admin"
     load_sql company "$db" company
   done
   date -u +%FT%TZ | as_owner tee "$base/made" >/dev/null

@@ -344,7 +344,7 @@ TEST_F(LedgerEquivalence, TotalsFollowTheJournal)
         "  group by d.conts, d.conta, d.moneda) e on (e.conts, e.conta, e.moneda) = (v.conts, v.conta, v.moneda)"
         " where v.conts is null or e.conts is null or v.sold_db - v.sold_cr <> e.sold";
     db::Connection check("check");
-    scratch.configure(check);
+    scratch.configureAsAdministrator(check);
     const auto none = [&](const std::string& sql, const std::string& what) {
         EXPECT_EQ(check.exec(sql).text(0, 0), "0") << what;
     };

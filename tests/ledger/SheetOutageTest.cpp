@@ -111,7 +111,7 @@ private:
     std::unique_ptr<db::Connection> lockDocuments()
     {
         auto locker = std::make_unique<db::Connection>("locker");
-        company->configure(*locker);
+        company->configureAsAdministrator(*locker);
         locker->exec("begin");
         locker->exec("lock table doc in access exclusive mode");
         return locker;
@@ -299,7 +299,7 @@ private slots:
     {
         testapp::BoxCatcher boxes;
         auto locker = std::make_unique<db::Connection>("locker");
-        company->configure(*locker);
+        company->configureAsAdministrator(*locker);
         locker->exec("begin");
         locker->exec("lock table conts in access exclusive mode");
         QTimer::singleShot(300, picker.get(), [this] { QTest::keyClick(picker.get(), Qt::Key_Escape); });

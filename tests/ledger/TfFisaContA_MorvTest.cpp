@@ -48,7 +48,7 @@ QDate shown(const ledger::DateEdit* edit) { return edit->date().value_or(QDate()
 // Writes every insert and update of the period row to a table of the test's own.
 const char* kPeriodWriteLog =
     "create table period_writes (n serial, op text, data_incep date, data_sf date);"
-    "create function log_period() returns trigger language plpgsql as $$ begin"
+    "create function log_period() returns trigger language plpgsql security definer as $$ begin"
     " insert into period_writes (op, data_incep, data_sf) values (tg_op, new.data_incep, new.data_sf); return new; end $$;"
     "create trigger log_period after insert or update on data_list for each row execute function log_period();";
 

@@ -9,11 +9,13 @@ src=${1:?source dir}
 fixture_env=${2:?fixture env}
 
 while IFS='=' read -r key value; do
-  case "$key" in HOST | TLS_PORT | PASSWORD_FILE) printf -v "$key" '%s' "$value" ;; esac
+  case "$key" in HOST | TLS_PORT | PASSWORD_FILE | ADMIN_USER) printf -v "$key" '%s' "$value" ;; esac
 done <"$fixture_env"
 PGPASSWORD=$(head -n 1 "$PASSWORD_FILE")
 export PGPASSWORD
-conn() { echo "host=$HOST port=$TLS_PORT user=ulv sslmode=require dbname=$1"; }
+# As the administrator, who owns what it loads; the program's account ulv
+# gets what server/schema grants it.
+conn() { echo "host=$HOST port=$TLS_PORT user=$ADMIN_USER sslmode=require dbname=$1"; }
 run_sql() { psql -X -q -At -v ON_ERROR_STOP=1 "$@"; }
 
 # The company data is keyed on these database names; the directory gets a
@@ -31,7 +33,7 @@ drop_all
 load() { # db folder psql-args...
   local db=$1 folder=$2 f
   shift 2
-  run_sql "$(conn postgres)" -c "create database $db owner ulv"
+  run_sql "$(conn postgres)" -c "create database $db"
   for f in "$src/server/schema/$folder"/*.sql "$src/server/demo/$folder"/*.sql; do
     cat "$f"
     echo

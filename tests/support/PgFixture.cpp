@@ -48,6 +48,7 @@ FixtureInfo load()
     info.plainPort = std::stoi(env["PLAIN_PORT"]);
     info.poolerPort = std::stoi(env["POOLER_PORT"]);
     info.user = env["USER"];
+    info.adminUser = env["ADMIN_USER"];
     info.caFile = env["CA_FILE"];
     info.otherCaFile = env["OTHER_CA_FILE"];
     std::ifstream pw(env["PASSWORD_FILE"]);
@@ -73,6 +74,12 @@ void configure(db::Connection& con, const std::string& database, bool tls)
     con.setPassword(f.password);
 }
 
+void configureAsAdministrator(db::Connection& con, const std::string& database, bool tls)
+{
+    configure(con, database, tls);
+    con.setUserName(fixture().adminUser);
+}
+
 void configureThroughPooler(db::Connection& con, const std::string& database)
 {
     configure(con, database, false);
@@ -83,7 +90,7 @@ ScratchDatabase::ScratchDatabase(const std::string& templateName, bool tls) : tl
 {
     static std::atomic<int> counter{0};
     name_ = "t_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
-    testsupport::configure(admin_, "postgres", tls);
+    testsupport::configureAsAdministrator(admin_, "postgres", tls);
     admin_.setSslMode(db::SslMode::Prefer);
     admin_.exec("drop database if exists \"" + name_ + "\"");
     admin_.exec("create database \"" + name_ + "\" template \"" + templateName + "\"");
@@ -92,7 +99,7 @@ ScratchDatabase::ScratchDatabase(const std::string& templateName, bool tls) : tl
 ScratchDatabase::~ScratchDatabase()
 {
     try {
-        testsupport::configure(admin_, "postgres", tls_);
+        testsupport::configureAsAdministrator(admin_, "postgres", tls_);
         admin_.exec("drop database if exists \"" + name_ + "\" with (force)");
     } catch (const std::exception&) {
         // The cluster is removed at the end of the run anyway.
@@ -106,7 +113,8 @@ void ScratchDatabase::exec(const std::string& sql)
     const FixtureInfo& f = fixture();
     const std::string port = std::to_string(this->port());
     const char* keys[] = {"host", "port", "dbname", "user", "password", "sslmode", nullptr};
-    const char* values[] = {f.host.c_str(), port.c_str(), name_.c_str(), f.user.c_str(), f.password.c_str(), "prefer", nullptr};
+    const char* values[] = {f.host.c_str(), port.c_str(), name_.c_str(), f.adminUser.c_str(), f.password.c_str(), "prefer",
+                            nullptr};
     std::unique_ptr<PGconn, decltype(&PQfinish)> conn(PQconnectdbParams(keys, values, 0), &PQfinish);
     if (PQstatus(conn.get()) != CONNECTION_OK)
         throw db::DbError(PQerrorMessage(conn.get()));

@@ -12,7 +12,8 @@ struct FixtureInfo {
     int tlsPort = 0;   // cluster that offers TLS
     int plainPort = 0; // cluster that refuses TLS
     int poolerPort = 0; // pgbouncer in transaction pooling mode before the plain cluster
-    std::string user;
+    std::string user;      // the program's account, with the rights server/schema grants it
+    std::string adminUser; // owns the databases and their objects (same password)
     std::string password;
     std::string caFile;      // the CA that signed the TLS cluster's certificate (for 127.0.0.1)
     std::string otherCaFile; // a CA that signed nothing of the fixture's
@@ -24,7 +25,9 @@ const FixtureInfo& fixture();
 
 // Points a connection at a database of the fixture, with the test account.
 void configure(db::Connection& con, const std::string& database, bool tls = true);
-// The same through the connection pooler: `database` must be on the plain cluster.
+// The same as the administrator, who owns every object: for setting up a test's data.
+void configureAsAdministrator(db::Connection& con, const std::string& database, bool tls = true);
+// The program's account through the connection pooler: `database` must be on the plain cluster.
 void configureThroughPooler(db::Connection& con, const std::string& database);
 
 // A database of its own for one test, cloned from a template of the fixture
@@ -40,10 +43,11 @@ public:
     const std::string& name() const { return name_; }
     int port() const;
     bool tls() const { return tls_; }
-    // Runs SQL (several statements allowed) in this database, as the test account.
+    // Runs SQL (several statements allowed) in this database, as the administrator.
     void exec(const std::string& sql);
     // A connection to this database, as the product's connections are set up.
     void configure(db::Connection& con) const { testsupport::configure(con, name_, tls_); }
+    void configureAsAdministrator(db::Connection& con) const { testsupport::configureAsAdministrator(con, name_, tls_); }
 
 private:
     std::string name_;

@@ -144,20 +144,29 @@ local_ca() {
   as_owner bash -s -- "$@" <"$here/../../scripts/local-ca.sh"
 }
 
+# The schema is owned by an administrator role, as on a company's own
+# servers; the program's account ulv gets only what server/schema grants it.
+# The tests set up their data as the administrator (same password here).
 load_schema() { # cluster
   local c=$1 pw
   pw=$(head -n 1 "$password_file")
   # The password goes to psql inside the SQL on its standard input, never
   # among its arguments, which every local user can list.
-  printf "create role ulv login createdb password '%s';\n" "${pw//\'/\'\'}" | psql_as "$c" postgres postgres
+  printf "create role ulv login password '%s';\ncreate role wmorv_admin login createdb password '%s';\n" \
+    "${pw//\'/\'\'}" "${pw//\'/\'\'}" | psql_as "$c" postgres postgres
   psql_as "$c" postgres postgres <<'SQL'
-create database ulv_mob owner ulv;
-create database company_tpl owner ulv;
+create database ulv_mob owner wmorv_admin;
+create database company_tpl owner wmorv_admin;
 SQL
   # The sql folder is read by the postgres user; copy it where it may read.
   cp -r "$sql_dir" "$base/sql" && chmod -R a+rX "$base/sql"
-  for f in "$base"/sql/directory/*.sql; do [ -e "$f" ] && psql_as "$c" ulv_mob ulv -f "$f"; done
-  for f in "$base"/sql/company/*.sql; do [ -e "$f" ] && psql_as "$c" company_tpl ulv -f "$f"; done
+  for f in "$base"/sql/directory/*.sql; do [ -e "$f" ] && psql_as "$c" ulv_mob wmorv_admin -f "$f"; done
+  for f in "$base"/sql/company/*.sql; do [ -e "$f" ] && psql_as "$c" company_tpl wmorv_admin -f "$f"; done
+  # What a test adds as the administrator (tables, views of its own) the
+  # program's account may read, as the schema's own objects.
+  for db in ulv_mob company_tpl; do
+    psql_as "$c" "$db" wmorv_admin -c "alter default privileges in schema public grant select on tables to ulv"
+  done
   psql_as "$c" postgres postgres -c "update pg_database set datistemplate = true where datname = 'company_tpl'"
 }
 
@@ -225,6 +234,7 @@ case "$cmd" in
       echo "PLAIN_PORT=$plain_port"
       echo "POOLER_PORT=$pooler_port"
       echo "USER=ulv"
+      echo "ADMIN_USER=wmorv_admin"
       echo "PASSWORD_FILE=$password_file"
       echo "SOCKET_DIR_TLS=$base/tls"
       echo "SOCKET_DIR_PLAIN=$base/plain"

@@ -15,7 +15,8 @@ create table m_firma (
     pw_hash_type varchar(23)
 );
 
--- Not unique on purpose: the sign-in tolerates duplicate names (it takes the
--- first row), so the directory does not refuse them; the index only keeps the
+-- One row per company name: the sign-in takes the first row a name gives,
+-- so a second row of the same name would let whoever added it choose where
+-- that company's operators send their passwords. The key also keeps the
 -- look-up by name cheap.
-create index m_firma_nume_firma on m_firma (nume_firma);
+alter table m_firma add constraint m_firma_nume_firma_key unique (nume_firma);

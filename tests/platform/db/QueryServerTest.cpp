@@ -14,9 +14,11 @@ using db::FieldKind;
 
 class QueryOnServer : public testing::Test {
 protected:
+    // The data layer writes to tables of the test's own making, which the
+    // program's account may only read: the tests connect as their owner.
     void SetUp() override
     {
-        scratch.configure(con);
+        scratch.configureAsAdministrator(con);
         con.setSslMode(db::SslMode::Prefer);
     }
 
