@@ -98,6 +98,16 @@ for port in "$dport" "$cport"; do
         sslrootcert=$cafile channel_binding=require" -c "select ssl from pg_stat_ssl where pid = pg_backend_pid()" 2>&1) \
     && [ "$got" = t ] && ok "port $port: verified TLS from the demo CA" || bad "port $port: $got"
 done
+# ulv, whose password every client carries, reads the directory and may not
+# change it or create anything; the sign-in's read still works.
+as_ulv() { PGPASSFILE=$pgpass psql -X -At -v ON_ERROR_STOP=1 "host=127.0.0.1 port=$dport dbname=ulv_mob user=ulv
+        sslmode=verify-full sslrootcert=$cafile" "$@" 2>&1; }
+got=$(as_ulv -c "select count(*) > 0 from m_firma where nume_firma = 'Morv Demo'")
+[ "$got" = t ] && ok "ulv reads the directory" || bad "ulv cannot read the directory: $got"
+for sql in "update m_firma set ip = 'attacker.example'" "update m_firma set pw_hash_type = null" \
+  "insert into m_firma (nume_firma, ip) values ('Morv Demo', 'attacker.example')" "create table t (x int)"; do
+  got=$(as_ulv -c "$sql") && bad "ulv may: $sql" || ok "ulv may not: $sql (${got%%$'\n'*})"
+done
 ca_again=$(demo ca)
 [ "$ca_again" = "$base/ca/ca.crt" ] && cmp -s "$cafile" "$ca_again" \
   && ok "the CA stays the same while the folder is there" || bad "the CA changed: $ca_again"
