@@ -1,5 +1,6 @@
 #include "TfFisaContA_Morv.h"
 
+#include "AccountTotals.h"
 #include "DateEdit.h"
 #include "ExportName.h"
 #include "GridWorkbookExport.h"
@@ -239,6 +240,11 @@ TfFisaContA_Morv::TfFisaContA_Morv(TdmCon& dm, std::function<TfrmConts_select&()
     addAction(printPreview);
     QAction* exportPdf = new QAction(tr("Export PDF..."), this);
     exportPdf->setObjectName(QStringLiteral("actExportPdf"));
+    QAction* accountTotals = new QAction(tr("Account totals"), this);
+    accountTotals->setObjectName(QStringLiteral("actAccountTotals"));
+    ui->cxGrid1->addMenuAction(accountTotals);
+    connect(accountTotals, &QAction::triggered, this,
+            guarded([this] { ui->cxGrid1->applyView(ledger::showAccountTotals); }));
     ui->cxGrid1->addMenuAction(printPreview);
     ui->cxGrid1->addMenuAction(exportPdf);
     connect(printPreview, &QAction::triggered, this, guarded(this, &TfFisaContA_Morv::actPrintPreviewExecute));

@@ -240,6 +240,7 @@ void GridView::afterReset(int column)
     header_->viewport()->update();
     groupBox_->update();
     footer_->setVisible(state_.footerVisible());
+    footer_->updateGeometry();
     footer_->update();
     filterBar_->setDescription(state_.filterDescription());
 
@@ -336,6 +337,8 @@ void GridView::setSummary(int columnId, SummaryKind kind)
     apply([&](ViewState& s) { s.setSummary(columnId, kind); });
 }
 
+void GridView::applyView(const std::function<void(ViewState&)>& change) { apply(change); }
+
 void GridView::headerDrop(int columnId, bool fromGroupBox, int insertBefore)
 {
     const int from = state_.visibleIndexOf(columnId);
@@ -427,12 +430,16 @@ QMenu* GridView::createFooterMenu(int columnId, QWidget* parent)
 {
     auto* menu = new QMenu(parent);
     auto* choices = new QActionGroup(menu);
+    if (state_.summaries(columnId).size() > 1)
+        choices->setExclusionPolicy(QActionGroup::ExclusionPolicy::None); // a balance's First and Last both ticked
     const db::FieldKind kind = state_.columnKind(columnId);
     for (SummaryKind summary : summaryKinds) {
         QAction* action = menu->addAction(summaryName(summary));
         action->setCheckable(true);
         action->setActionGroup(choices);
-        action->setChecked(state_.summary(columnId) == summary);
+        const std::vector<SummaryKind> kinds = state_.summaries(columnId);
+        action->setChecked(summary == SummaryKind::None ? kinds.empty()
+                                                        : std::find(kinds.begin(), kinds.end(), summary) != kinds.end());
         action->setEnabled(summaryApplies(summary, kind));
         connect(action, &QAction::triggered, this, [this, columnId, summary] { setSummary(columnId, summary); });
     }

@@ -129,6 +129,16 @@
         <translation>Medie</translation>
     </message>
     <message>
+        <source>First</source>
+        <comment>summary</comment>
+        <translation>Primul</translation>
+    </message>
+    <message>
+        <source>Last</source>
+        <comment>summary</comment>
+        <translation>Ultimul</translation>
+    </message>
+    <message>
         <source>None</source>
         <translation>Fără</translation>
     </message>
@@ -154,6 +164,10 @@
     <message>
         <source>Stop</source>
         <translation>Oprește</translation>
+    </message>
+    <message>
+        <source>Account totals</source>
+        <translation>Totaluri pe cont</translation>
     </message>
     <message>
         <source>Print preview...</source>

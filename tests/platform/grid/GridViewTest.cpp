@@ -665,7 +665,7 @@ private slots:
         QStringList offered;
         for (QAction* a : menu->actions())
             offered.push_back(a->text() + (a->isEnabled() ? "" : " (off)") + (a->isChecked() ? " *" : ""));
-        QCOMPARE(offered, (QStringList{"Sum", "Min", "Max", "Count", "Average", "None *"}));
+        QCOMPARE(offered, (QStringList{"Sum", "Min", "Max", "Count", "Average", "First", "Last", "None *"}));
         choose(menu, "Sum");
         QCOMPARE(view->viewState().summary(Valoare), grid::SummaryKind::Sum);
         QCOMPARE(view->viewState().footerText(Valoare), QStringLiteral("116.25"));
