@@ -209,7 +209,13 @@ TfFisaContA_Morv::TfFisaContA_Morv(TdmCon& dm, std::function<TfrmConts_select&()
     g->setNavigatorVisible(true);
     g->setFilterRowVisible(false);
     g->setIndicatorVisible(false);
-    grid::addFindAndCopy(*g);
+    grid::FindBox* find = grid::addFindAndCopy(*g);
+    // Ctrl+F finds in the grid from anywhere in the sheet, not only from its rows.
+    auto* findAnywhere = new QAction(this);
+    findAnywhere->setShortcut(QKeySequence::Find);
+    findAnywhere->setShortcutContext(Qt::WindowShortcut);
+    addAction(findAnywhere);
+    connect(findAnywhere, &QAction::triggered, find, &grid::FindBox::open);
 
     // The account edit's ellipsis button, inside the edit's frame and no
     // wider than its three dots: a 7-character code keeps the room before it.

@@ -129,6 +129,14 @@
         <translation>Medie</translation>
     </message>
     <message>
+        <source>No row holds &quot;%1&quot;</source>
+        <translation>Niciun rând nu conține „%1”</translation>
+    </message>
+    <message>
+        <source>Continued from the top</source>
+        <translation>Căutarea a reluat de la început</translation>
+    </message>
+    <message>
         <source>First</source>
         <comment>summary</comment>
         <translation>Primul</translation>
