@@ -27,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QLocale>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -235,6 +236,9 @@ TfFisaContA_Morv::TfFisaContA_Morv(TdmCon& dm, std::function<TfrmConts_select&()
     connect(ui->cxButton2, &QPushButton::clicked, this, guarded(this, &TfFisaContA_Morv::cxButton2Click));
     connect(ellipsis, &QAction::triggered, this, guarded(this, &TfFisaContA_Morv::cxButtonEdit1PropertiesButtonClick));
     connect(ui->btnCauta, &QPushButton::clicked, this, guarded(this, &TfFisaContA_Morv::btnCautaClick));
+    // Enter in the account box searches; F4 and Alt+Down open the picker.
+    connect(ui->cxButtonEdit1, &QLineEdit::returnPressed, this, guarded(this, &TfFisaContA_Morv::btnCautaClick));
+    ui->cxButtonEdit1->installEventFilter(this);
     connect(ui->ButtonExportExcel, &QPushButton::clicked, this, guarded(this, &TfFisaContA_Morv::ButtonExportExcelClick));
     ui->LabelPathSave->installEventFilter(this);
     watchShownResult();
@@ -314,6 +318,14 @@ bool TfFisaContA_Morv::eventFilter(QObject* watched, QEvent* event)
         ui::runGuarded([this] { LabelPathSaveClick(); });
         return true;
     }
+    if (watched == ui->cxButtonEdit1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_F4 && key->modifiers() == Qt::NoModifier)
+            || (key->key() == Qt::Key_Down && key->modifiers() == Qt::AltModifier)) {
+            ui::runGuarded([this] { cxButtonEdit1PropertiesButtonClick(); });
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -356,6 +368,7 @@ void TfFisaContA_Morv::cxButton2Click()
 void TfFisaContA_Morv::cxButtonEdit1PropertiesButtonClick()
 {
     TfrmConts_select& picker = frmConts_select_();
+    picker.positionAt("conts", ui->cxButtonEdit1->text());
     if (picker.exec() == QDialog::Accepted)
         ui->cxButtonEdit1->setText(QString::fromStdString(picker.dsConts.asString("conts")));
 }

@@ -1,6 +1,7 @@
 // The sheet from the keyboard: Ctrl+F from anywhere finds rows inside
 // collapsed groups in the order shown and says when it wraps or finds
-// nothing.
+// nothing; Enter in the account box searches; F4 and Alt+Down open the
+// picker on the account in the box.
 #include "LedgerTestData.h"
 #include "ModalBoxes.h"
 #include "PgFixture.h"
@@ -126,6 +127,49 @@ private slots:
         QCOMPARE(focusedText("partener"), QStringLiteral("group C002"));
         QCOMPARE(find->status()->text(), QStringLiteral("No row holds \"nowhere\""));
         QVERIFY(boxes.seen.empty());
+    }
+
+    void enterInTheAccountBoxSearches()
+    {
+        marchOf411();
+        sheet->cxButtonEdit1()->setFocus();
+        QTest::keyClick(sheet->cxButtonEdit1(), Qt::Key_Return);
+        QVERIFY(sheet->dsFisaContAnalitic.active());
+        QCOMPARE(sheet->dsFisaContAnalitic.recordCount(), 6);
+    }
+
+    // The picker opens on the account in the box, whatever filter its last
+    // showing left, so that OK after a look keeps the account.
+    void keysOpenThePickerOnTheAccountInTheBox()
+    {
+        company->exec("delete from conts; insert into conts (conts, den_conts) values"
+                      " ('5121', 'Conturi la banci in lei'), ('411', 'Clienti'), ('4111', 'Clienti interni');");
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            const char* typed;
+            const char* current;
+        } cases[] = {
+            {Qt::Key_F4, Qt::NoModifier, "4111", "4111"},
+            {Qt::Key_Down, Qt::AltModifier, "411", "411"},
+            {Qt::Key_F4, Qt::NoModifier, " 4111", "4111"}, // a stray blank: the account without it
+        };
+        for (const auto& c : cases) {
+            picker->cxGrid1()->setFilterText(0, QStringLiteral("5")); // an earlier look left a filter
+            sheet->cxButtonEdit1()->setText(QString::fromLatin1(c.typed));
+            sheet->cxButtonEdit1()->setFocus();
+            QString current;
+            bool filtered = true;
+            whileShown([&] {
+                current = QString::fromStdString(picker->dsConts.asString("conts"));
+                filtered = picker->cxGrid1()->viewState().hasFilter();
+                QTest::mouseClick(picker->cxButton1(), Qt::LeftButton);
+            });
+            QTest::keyClick(sheet->cxButtonEdit1(), c.key, c.modifiers);
+            QCOMPARE(current, QString::fromLatin1(c.current));
+            QVERIFY(!filtered);
+            QCOMPARE(sheet->cxButtonEdit1()->text(), QString::fromLatin1(c.current));
+        }
     }
 };
 
