@@ -7,6 +7,7 @@
 #include "GridPrinter.h"
 #include "PeriodRule.h"
 #include "SheetPrint.h"
+#include "SearchStopped.h"
 #include "SheetSearch.h"
 #include "TfrmConts_select.h"
 #include "ui_TfFisaContA_Morv.h"
@@ -292,9 +293,10 @@ void TfFisaContA_Morv::watchShownResult()
 
 void TfFisaContA_Morv::showStaleNote()
 {
-    ui->cxGrid1->navigator()->setNote(shownResult_.staleNote(
-        ui->cxButtonEdit1->text(), ui->cxDateEdit1->date(), ui->cxDateEdit2->date(),
-        [this](const QDate& d) { return dateText(d); }));
+    const int rows = dsFisaContAnalitic.active() ? dsFisaContAnalitic.recordCount() : 0;
+    ui->cxGrid1->navigator()->setNote(shownResult_.note(rows, ui->cxButtonEdit1->text(), ui->cxDateEdit1->date(),
+                                                        ui->cxDateEdit2->date(),
+                                                        [this](const QDate& d) { return dateText(d); }));
 }
 
 QString TfFisaContA_Morv::dateText(const QDate& date) const { return desktop_.shortDateText(date); }
@@ -380,8 +382,16 @@ void TfFisaContA_Morv::btnCautaClick()
     ReadProgress progress(ui->cxGrid1->navigator(), dsFisaContAnalitic);
     if (ui->cxDateEdit1->date() && ui->cxDateEdit2->date())
         shownResult_.searchStarted(ui->cxButtonEdit1->text(), *ui->cxDateEdit1->date(), *ui->cxDateEdit2->date());
-    ledger::SheetSearch(dm_.dsDataList, ledgerQuery)
-        .run(ui->cxButtonEdit1->text(), ui->cxDateEdit1->date(), ui->cxDateEdit2->date());
+    ui->StatusBar1->clearMessage();
+    try {
+        ledger::SheetSearch(dm_.dsDataList, ledgerQuery)
+            .run(ui->cxButtonEdit1->text(), ui->cxDateEdit1->date(), ui->cxDateEdit2->date());
+    } catch (const std::exception& e) {
+        // The operator asked for the stop: said in the status line, no box to dismiss.
+        if (!ledger::isSearchStopped(e))
+            throw;
+        ui->StatusBar1->showMessage(QString::fromUtf8(e.what()));
+    }
 }
 
 void TfFisaContA_Morv::ButtonExportExcelClick()
@@ -403,11 +413,19 @@ void TfFisaContA_Morv::ButtonExportExcelClick()
                                      [&progress](int rows) { progress.rowsWritten(rows); },
                                      shownResult_.workbookProperties(dm_.glNumeFirma, [this](const QDate& d) { return dateText(d); }));
     }
-    desktop_.shellOpen(written);
+    openExported(written);
     showLastExport(written);
 }
 
-void TfFisaContA_Morv::LabelPathSaveClick() { desktop_.shellOpen(ui->LabelPathSave->text()); }
+void TfFisaContA_Morv::LabelPathSaveClick() { openExported(ui->LabelPathSave->text()); }
+
+void TfFisaContA_Morv::openExported(const QString& path)
+{
+    if (desktop_.shellOpen(path))
+        ui->StatusBar1->clearMessage();
+    else
+        ui->StatusBar1->showMessage(tr("The file \"%1\" could not be opened").arg(path));
+}
 
 void TfFisaContA_Morv::actPrintPreviewExecute()
 {
@@ -428,5 +446,7 @@ void TfFisaContA_Morv::actExportPdfExecute()
                                 ledger::sheetHeading(dm_, ledgerQuery, desktop_, QDateTime::currentDateTime()), written,
                                 ledger::inAllUsersFolder(desktop_, written));
     }
-    desktop_.shellOpen(written);
+    openExported(written);
+    // Named where the workbook's last file is, so that a click opens it again.
+    showLastExport(written);
 }

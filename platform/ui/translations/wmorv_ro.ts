@@ -174,6 +174,10 @@
         <translation>Oprește</translation>
     </message>
     <message>
+        <source>The file &quot;%1&quot; could not be opened</source>
+        <translation>Fișierul „%1” nu a putut fi deschis</translation>
+    </message>
+    <message>
         <source>Account totals</source>
         <translation>Totaluri pe cont</translation>
     </message>
