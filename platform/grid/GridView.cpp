@@ -268,7 +268,7 @@ void GridView::sortClick(int visibleIndex, Qt::KeyboardModifiers modifiers)
     const int id = state_.visibleColumn(visibleIndex);
     const std::optional<SortOrder> current = state_.sortOrder(id);
     const SortOrder next = current == SortOrder::Ascending ? SortOrder::Descending : SortOrder::Ascending;
-    KeptScroll place(table_);
+    KeptScroll place(table_, KeptScroll::FocusedRowInView);
     if (modifiers & Qt::ControlModifier)
         apply([&](ViewState& s) { s.removeSortKey(id); });
     else if (modifiers & Qt::ShiftModifier)
@@ -279,7 +279,7 @@ void GridView::sortClick(int visibleIndex, Qt::KeyboardModifiers modifiers)
 
 void GridView::clearSorting()
 {
-    KeptScroll place(table_);
+    KeptScroll place(table_, KeptScroll::FocusedRowInView);
     apply([](ViewState& s) { s.clearSorting(); });
 }
 
@@ -329,11 +329,13 @@ bool GridView::setExpanded(int row, bool expanded) { return model_->setExpanded(
 
 void GridView::setFooterVisible(bool visible)
 {
+    KeptScroll place(table_);
     apply([&](ViewState& s) { s.setFooterVisible(visible); });
 }
 
 void GridView::setSummary(int columnId, SummaryKind kind)
 {
+    KeptScroll place(table_);
     apply([&](ViewState& s) { s.setSummary(columnId, kind); });
 }
 
@@ -373,7 +375,7 @@ void GridView::toggleGroupOrder(int level)
     const int id = state_.groupColumns()[static_cast<std::size_t>(level)];
     const SortOrder next =
         state_.sortOrder(id).value_or(SortOrder::Ascending) == SortOrder::Ascending ? SortOrder::Descending : SortOrder::Ascending;
-    KeptScroll place(table_);
+    KeptScroll place(table_, KeptScroll::FocusedRowInView);
     apply([&](ViewState& s) { s.addSortKey(id, next); });
 }
 
@@ -525,6 +527,11 @@ void GridView::onDatasetEvent(db::Dataset::Event event, int row)
     apply([](ViewState& s) { s.dataChanged(); });
 }
 
-void GridView::updateNavigator() { navigator_->setPosition(table_->currentIndex().row(), model_->rowCount()); }
+// The information panel counts the dataset's rows, not the group lines.
+void GridView::updateNavigator()
+{
+    const int row = table_->currentIndex().row();
+    navigator_->setPosition(row, model_->rowCount(), state_.dataPosition(row), state_.filteredRowCount());
+}
 
 } // namespace grid

@@ -633,6 +633,17 @@ int ViewState::filteredRowCount() const
     return static_cast<int>(rows_.size());
 }
 
+int ViewState::dataPosition(int shownRow) const
+{
+    ensure();
+    if (shownRow < 0 || shownRow >= rowCount())
+        return -1;
+    if (grouping_.empty())
+        return shownRow;
+    const std::int32_t entry = shown_[static_cast<std::size_t>(shownRow)];
+    return entry >= 0 ? entry : groups_[static_cast<std::size_t>(-entry - 1)].begin;
+}
+
 CellValue ViewState::columnValue(int datasetRow, int id) const
 {
     const db::RowStore* rows = store();

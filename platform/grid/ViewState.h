@@ -144,6 +144,10 @@ public:
     int shownRowOf(int datasetRow) const;
     // Data rows that pass the filter.
     int filteredRowCount() const;
+    // The place of a shown row among those data rows in the order shown,
+    // every group counted expanded; a group row gives its first data row's
+    // place. -1 for no row.
+    int dataPosition(int shownRow) const;
     CellValue value(int datasetRow, int visibleIndex) const { return columnValue(datasetRow, visibleColumn(visibleIndex)); }
     CellValue columnValue(int datasetRow, int id) const;
     QString text(const CellValue& value) const { return format_.text(value); }
