@@ -76,10 +76,38 @@ void AccountPicker::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     try {
         FormShow();
+        applyPosition();
     } catch (...) {
+        wanted_.reset();
         // The picker opens all the same, with the list as it was; the error
         // box follows once it is on screen.
         QTimer::singleShot(0, this, [error = std::current_exception()] { ui::ErrorDisplay::show(error); });
+    }
+}
+
+void AccountPicker::positionAt(std::string field, QString value)
+{
+    wanted_.emplace(std::move(field), std::move(value));
+}
+
+void AccountPicker::applyPosition()
+{
+    if (!wanted_)
+        return;
+    const auto [field, value] = std::move(*wanted_);
+    wanted_.reset();
+    if (value.isEmpty() || !query_.active())
+        return;
+    cxGrid1_->clearFilter();
+    // The account as typed; failing that, without the blanks around it.
+    const int f = query_.fieldIndex(field);
+    for (const QString& wanted : {value, value.trimmed()}) {
+        const std::string text = wanted.toStdString();
+        for (int r = 0; r < query_.recordCount(); ++r)
+            if (db::Dataset::displayText(query_.rows().value(r, f)) == text) {
+                query_.setRecNo(r);
+                return;
+            }
     }
 }
 

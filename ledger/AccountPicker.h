@@ -8,6 +8,8 @@
 #include <QDialog>
 
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 class QPushButton;
@@ -42,6 +44,11 @@ public:
     ~AccountPicker() override;
 
     db::Query& query() { return query_; }
+    // For the next showing, once the list is read again: the filter is
+    // cleared and the row whose `field` shows `value` becomes the current
+    // one, so that a look at the list and "OK" keep the caller's account.
+    // An empty value leaves the list as the last showing left it.
+    void positionAt(std::string field, QString value);
     grid::GridView* cxGrid1() const { return cxGrid1_; }
     QPushButton* cxButton1() const { return cxButton1_; }
 
@@ -54,6 +61,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void applyPosition();
+
+    std::optional<std::pair<std::string, QString>> wanted_;
     db::Query query_;
     db::DataSource source_;
     grid::GridView* cxGrid1_;

@@ -119,7 +119,7 @@ long long bodyLines(const grid::ViewState& view)
 {
     RowCounter counter;
     view.visitAllExpanded(counter);
-    return counter.rows + (counter.rows > 0 && view.summariesShown() ? 1 : 0);
+    return counter.rows + (counter.rows > 0 && view.summariesShown() ? view.footerLineCount() : 0);
 }
 
 int pagesFor(long long lines, int rowsPerPage)
@@ -208,16 +208,26 @@ public:
         rule(y + l_.rowHeight);
     }
 
+    // One line per summary of the column that has the most, as on screen.
     void footer()
     {
-        const double y = nextRow();
-        painter_.setFont(l_.bodyBold);
-        for (int v : view_.summaryColumns())
-            cell(boldMetrics_, view_.footerText(view_.visibleColumn(v)), l_.left[static_cast<std::size_t>(v)],
-                 l_.left[static_cast<std::size_t>(v) + 1], y, numeric_[static_cast<std::size_t>(v)], true);
-        painter_.setFont(l_.bodyFont);
-        painter_.setPen(QPen(Qt::black, 0));
-        painter_.drawLine(QPointF(l_.left.front(), y), QPointF(l_.left.back(), y));
+        for (int line = 0; line < view_.footerLineCount(); ++line) {
+            const double y = nextRow();
+            painter_.setFont(l_.bodyBold);
+            for (int v : view_.summaryColumns()) {
+                const int id = view_.visibleColumn(v);
+                const std::vector<grid::SummaryKind> kinds = view_.summaries(id);
+                if (static_cast<std::size_t>(line) < kinds.size())
+                    cell(boldMetrics_, view_.footerText(id, kinds[static_cast<std::size_t>(line)]),
+                         l_.left[static_cast<std::size_t>(v)], l_.left[static_cast<std::size_t>(v) + 1], y,
+                         numeric_[static_cast<std::size_t>(v)], true);
+            }
+            painter_.setFont(l_.bodyFont);
+            if (line == 0) {
+                painter_.setPen(QPen(Qt::black, 0));
+                painter_.drawLine(QPointF(l_.left.front(), y), QPointF(l_.left.back(), y));
+            }
+        }
     }
 
     void empty()

@@ -1,6 +1,7 @@
 #include "SheetSearch.h"
 
 #include "FisaContAnaliticQuery.h"
+#include "SearchStopped.h"
 
 #include "db/Connection.h"
 #include "db/DbError.h"
@@ -70,7 +71,7 @@ void SheetSearch::run(const QString& account, const std::optional<QDate>& start,
     try {
         search(account.toStdString(), MonthPeriod{firstDayOfMonth(*start), lastDayOfMonth(*end)});
     } catch (const db::OperationStopped&) {
-        throw std::runtime_error("Cautarea a fost oprita.");
+        throw SearchStopped();
     }
 }
 

@@ -41,8 +41,9 @@ public:
     // is read or written. A failure to write the period leaves the ledger
     // rows as they were; a failure of the ledger statement, or rows of
     // another period, leave it closed. A search the operator stops (while it
-    // waits for the server or for another search) throws "Cautarea a fost
-    // oprita." and leaves the ledger rows as they were before it. A search
+    // waits for the server or for another search) throws SearchStopped
+    // ("Cautarea a fost oprita.") and leaves the ledger rows as they were
+    // before it. A search
     // that does not end as it should leaves no transaction or lock behind.
     void run(const QString& account, const std::optional<QDate>& start, const std::optional<QDate>& end);
 

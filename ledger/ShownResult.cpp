@@ -39,6 +39,15 @@ QString ShownResult::staleNote(const QString& account, const std::optional<QDate
     return QStringLiteral("rezultat pentru %1, %2").arg(shown_->account, periodText(*shown_, dateText));
 }
 
+QString ShownResult::note(int rowsShown, const QString& account, const std::optional<QDate>& start,
+                          const std::optional<QDate>& end, const DateText& dateText) const
+{
+    QString stale = staleNote(account, start, end, dateText);
+    if (!stale.isEmpty() || !shown_ || rowsShown > 0)
+        return stale;
+    return QStringLiteral("Niciun rand pentru contul '%1' in perioada %2").arg(shown_->account, periodText(*shown_, dateText));
+}
+
 xlsx::DocumentProperties ShownResult::workbookProperties(const QString& company, const DateText& dateText) const
 {
     const QString sheet = QStringLiteral("Fisa De Cont Analitic");

@@ -32,6 +32,11 @@ public:
     // rows are for.
     QString staleNote(const QString& account, const std::optional<QDate>& start, const std::optional<QDate>& end,
                       const DateText& dateText) const;
+    // The stale note when there is one; otherwise, when the search read no
+    // row, a line saying so that quotes the account as typed (a stray blank
+    // shows between the quotes).
+    QString note(int rowsShown, const QString& account, const std::optional<QDate>& start,
+                 const std::optional<QDate>& end, const DateText& dateText) const;
 
     // Title, subject and keywords naming the company and, when rows were
     // read, their account and period.

@@ -1,11 +1,13 @@
 #include "TfFisaContA_Morv.h"
 
+#include "AccountTotals.h"
 #include "DateEdit.h"
 #include "ExportName.h"
 #include "GridWorkbookExport.h"
 #include "GridPrinter.h"
 #include "PeriodRule.h"
 #include "SheetPrint.h"
+#include "SearchStopped.h"
 #include "SheetSearch.h"
 #include "TfrmConts_select.h"
 #include "ui_TfFisaContA_Morv.h"
@@ -26,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QLocale>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -213,7 +216,13 @@ TfFisaContA_Morv::TfFisaContA_Morv(TdmCon& dm, std::function<TfrmConts_select&()
     g->setNavigatorVisible(true);
     g->setFilterRowVisible(false);
     g->setIndicatorVisible(false);
-    grid::addFindAndCopy(*g);
+    grid::FindBox* find = grid::addFindAndCopy(*g);
+    // Ctrl+F finds in the grid from anywhere in the sheet, not only from its rows.
+    auto* findAnywhere = new QAction(this);
+    findAnywhere->setShortcut(QKeySequence::Find);
+    findAnywhere->setShortcutContext(Qt::WindowShortcut);
+    addAction(findAnywhere);
+    connect(findAnywhere, &QAction::triggered, find, &grid::FindBox::open);
 
     // The account edit's ellipsis button, inside the edit's frame and no
     // wider than its three dots: a 7-character code keeps the room before it.
@@ -233,6 +242,9 @@ TfFisaContA_Morv::TfFisaContA_Morv(TdmCon& dm, std::function<TfrmConts_select&()
     connect(ui->cxButton2, &QPushButton::clicked, this, guarded(this, &TfFisaContA_Morv::cxButton2Click));
     connect(ellipsis, &QAction::triggered, this, guarded(this, &TfFisaContA_Morv::cxButtonEdit1PropertiesButtonClick));
     connect(ui->btnCauta, &QPushButton::clicked, this, guarded(this, &TfFisaContA_Morv::btnCautaClick));
+    // Enter in the account box searches; F4 and Alt+Down open the picker.
+    connect(ui->cxButtonEdit1, &QLineEdit::returnPressed, this, guarded(this, &TfFisaContA_Morv::btnCautaClick));
+    ui->cxButtonEdit1->installEventFilter(this);
     connect(ui->ButtonExportExcel, &QPushButton::clicked, this, guarded(this, &TfFisaContA_Morv::ButtonExportExcelClick));
     ui->LabelPathSave->installEventFilter(this);
     watchShownResult();
@@ -244,6 +256,11 @@ TfFisaContA_Morv::TfFisaContA_Morv(TdmCon& dm, std::function<TfrmConts_select&()
     addAction(printPreview);
     QAction* exportPdf = new QAction(tr("Export PDF..."), this);
     exportPdf->setObjectName(QStringLiteral("actExportPdf"));
+    QAction* accountTotals = new QAction(tr("Account totals"), this);
+    accountTotals->setObjectName(QStringLiteral("actAccountTotals"));
+    ui->cxGrid1->addMenuAction(accountTotals);
+    connect(accountTotals, &QAction::triggered, this,
+            guarded([this] { ui->cxGrid1->applyView(ledger::showAccountTotals); }));
     ui->cxGrid1->addMenuAction(printPreview);
     ui->cxGrid1->addMenuAction(exportPdf);
     connect(printPreview, &QAction::triggered, this, guarded(this, &TfFisaContA_Morv::actPrintPreviewExecute));
@@ -281,9 +298,10 @@ void TfFisaContA_Morv::watchShownResult()
 
 void TfFisaContA_Morv::showStaleNote()
 {
-    ui->cxGrid1->navigator()->setNote(shownResult_.staleNote(
-        ui->cxButtonEdit1->text(), ui->cxDateEdit1->date(), ui->cxDateEdit2->date(),
-        [this](const QDate& d) { return dateText(d); }));
+    const int rows = dsFisaContAnalitic.active() ? dsFisaContAnalitic.recordCount() : 0;
+    ui->cxGrid1->navigator()->setNote(shownResult_.note(rows, ui->cxButtonEdit1->text(), ui->cxDateEdit1->date(),
+                                                        ui->cxDateEdit2->date(),
+                                                        [this](const QDate& d) { return dateText(d); }));
 }
 
 QString TfFisaContA_Morv::dateText(const QDate& date) const { return desktop_.shortDateText(date); }
@@ -306,6 +324,14 @@ bool TfFisaContA_Morv::eventFilter(QObject* watched, QEvent* event)
         && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         ui::runGuarded([this] { LabelPathSaveClick(); });
         return true;
+    }
+    if (watched == ui->cxButtonEdit1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_F4 && key->modifiers() == Qt::NoModifier)
+            || (key->key() == Qt::Key_Down && key->modifiers() == Qt::AltModifier)) {
+            ui::runGuarded([this] { cxButtonEdit1PropertiesButtonClick(); });
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -349,6 +375,7 @@ void TfFisaContA_Morv::cxButton2Click()
 void TfFisaContA_Morv::cxButtonEdit1PropertiesButtonClick()
 {
     TfrmConts_select& picker = frmConts_select_();
+    picker.positionAt("conts", ui->cxButtonEdit1->text());
     if (picker.exec() == QDialog::Accepted)
         ui->cxButtonEdit1->setText(QString::fromStdString(picker.dsConts.asString("conts")));
 }
@@ -361,7 +388,15 @@ void TfFisaContA_Morv::btnCautaClick()
     ReadProgress progress(ui->cxGrid1->navigator(), dsFisaContAnalitic, search);
     if (ui->cxDateEdit1->date() && ui->cxDateEdit2->date())
         shownResult_.searchStarted(ui->cxButtonEdit1->text(), *ui->cxDateEdit1->date(), *ui->cxDateEdit2->date());
-    search.run(ui->cxButtonEdit1->text(), ui->cxDateEdit1->date(), ui->cxDateEdit2->date());
+    ui->StatusBar1->clearMessage();
+    try {
+        search.run(ui->cxButtonEdit1->text(), ui->cxDateEdit1->date(), ui->cxDateEdit2->date());
+    } catch (const std::exception& e) {
+        // The operator asked for the stop: said in the status line, no box to dismiss.
+        if (!ledger::isSearchStopped(e))
+            throw;
+        ui->StatusBar1->showMessage(QString::fromUtf8(e.what()));
+    }
 }
 
 void TfFisaContA_Morv::ButtonExportExcelClick()
@@ -383,11 +418,19 @@ void TfFisaContA_Morv::ButtonExportExcelClick()
                                      [&progress](int rows) { progress.rowsWritten(rows); },
                                      shownResult_.workbookProperties(dm_.glNumeFirma, [this](const QDate& d) { return dateText(d); }));
     }
-    desktop_.shellOpen(written);
+    openExported(written);
     showLastExport(written);
 }
 
-void TfFisaContA_Morv::LabelPathSaveClick() { desktop_.shellOpen(ui->LabelPathSave->text()); }
+void TfFisaContA_Morv::LabelPathSaveClick() { openExported(ui->LabelPathSave->text()); }
+
+void TfFisaContA_Morv::openExported(const QString& path)
+{
+    if (desktop_.shellOpen(path))
+        ui->StatusBar1->clearMessage();
+    else
+        ui->StatusBar1->showMessage(tr("The file \"%1\" could not be opened").arg(path));
+}
 
 void TfFisaContA_Morv::actPrintPreviewExecute()
 {
@@ -408,5 +451,7 @@ void TfFisaContA_Morv::actExportPdfExecute()
                                 ledger::sheetHeading(dm_, ledgerQuery, desktop_, QDateTime::currentDateTime()), written,
                                 ledger::inAllUsersFolder(desktop_, written));
     }
-    desktop_.shellOpen(written);
+    openExported(written);
+    // Named where the workbook's last file is, so that a click opens it again.
+    showLastExport(written);
 }

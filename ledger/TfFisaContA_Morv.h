@@ -76,6 +76,8 @@ protected:
 
 private:
     void showLastExport(const QString& path);
+    // Opens an exported file; a refusal is said in the status line.
+    void openExported(const QString& path);
     void watchShownResult();
     void showStaleNote();
     QString dateText(const QDate& date) const;

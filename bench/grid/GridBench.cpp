@@ -5,6 +5,7 @@
 // recomputed after filter changes under two levels of grouping.
 #include "LedgerData.h"
 
+#include "ledger/AccountTotals.h"
 #include "grid/GridModel.h"
 #include "grid/GridTable.h"
 #include "grid/GridView.h"
@@ -184,6 +185,31 @@ int main(int argc, char** argv)
               [&] { view.setValueFilter(visible("moneda"), {{"RON"}, false}); });
     }
     std::printf("footer: %s\n", qPrintable(state.footerText(visible("valoare_db_lei"))));
+
+    // The sheet's "Account totals": grouped by conta, every group's opening
+    // and closing balance (First, Last) and turnovers (Sum), footer shown,
+    // all of them computed once as the grid asks for the first one.
+    std::printf("\nAccount totals (goal: under 200 ms of processor time):\n");
+    {
+        view.clearFilter();
+        QElapsedTimer t;
+        const double cpuBefore = threadCpuMs();
+        t.start();
+        view.applyView(ledger::showAccountTotals);
+        int groups = 0;
+        for (int r = 0; r < view.model()->rowCount(); ++r)
+            if (state.isGroupRow(r)) {
+                state.groupSummaryText(state.groupRow(r).index);
+                ++groups;
+            }
+        settle(view);
+        const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+        const double cpu = threadCpuMs() - cpuBefore;
+        std::printf("  %-44s %8.1f ms (processor %6.1f ms)   %s\n", "Account totals, every group line's text", ms, cpu,
+                    cpu < 200 ? "" : "(over the goal)");
+        std::printf("  %d accounts; footer: %s\n", groups,
+                    qPrintable(state.footerText(visible("sold_final_lei")).replace(QLatin1Char('\n'), QStringLiteral(" / "))));
+    }
     std::printf("memory the view state holds now: %.1f bytes/row\n", static_cast<double>(state.bytesUsed()) / rows);
     return 0;
 }

@@ -19,9 +19,10 @@ public:
     // The application-data folder shared by all users, without a trailing
     // separator; empty when the system cannot give it.
     virtual QString commonAppDataFolder() const = 0;
-    // Asks the desktop to open `path` with its default application. Whether
-    // that works is not reported: the caller goes on either way.
-    virtual void shellOpen(const QString& path) = 0;
+    // Asks the desktop to open `path` with its default application. False
+    // when the desktop refused the request (no such file, no application for
+    // it); what the application then does is not reported.
+    virtual bool shellOpen(const QString& path) = 0;
     // `date` in the user's short date format as it stands at this call.
     virtual QString shortDateText(const QDate& date) const = 0;
     // The local calendar date.

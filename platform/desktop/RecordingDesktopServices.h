@@ -12,7 +12,11 @@ class RecordingDesktopServices : public DesktopServices {
 public:
     QString roamingAppDataFolder() const override { return roaming_; }
     QString commonAppDataFolder() const override { return common_; }
-    void shellOpen(const QString& path) override { opened_.append(path); }
+    bool shellOpen(const QString& path) override
+    {
+        opened_.append(path);
+        return opens_;
+    }
     // `date` written with the format set by setShortDateFormat (QDate::toString
     // patterns such as "dd.MM.yyyy").
     QString shortDateText(const QDate& date) const override { return date.toString(shortDateFormat_); }
@@ -24,6 +28,8 @@ public:
     void setShortDateFormat(const QString& format) { shortDateFormat_ = format; }
     void setToday(const QDate& date) { today_ = date; }
     void setExecutablePath(const QString& path) { executable_ = path; }
+    // What shellOpen answers (true unless set).
+    void setShellOpens(bool opens) { opens_ = opens; }
 
     // The paths given to shellOpen, oldest first.
     const QStringList& openRequests() const { return opened_; }
@@ -36,6 +42,7 @@ private:
     QDate today_ = QDate(2025, 11, 17);
     QString executable_ = QStringLiteral("/usr/bin/wMorv");
     QStringList opened_;
+    bool opens_ = true;
 };
 
 } // namespace desktop

@@ -47,12 +47,15 @@ QString SystemDesktopServices::commonAppDataFolder() const
 #endif
 }
 
-void SystemDesktopServices::shellOpen(const QString& path)
+bool SystemDesktopServices::shellOpen(const QString& path)
 {
 #ifdef Q_OS_WIN
-    ShellExecuteW(nullptr, L"open", reinterpret_cast<const wchar_t*>(path.utf16()), nullptr, nullptr, SW_HIDE);
+    // ShellExecute reports success by a value above 32.
+    const auto result = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(nullptr, L"open", reinterpret_cast<const wchar_t*>(path.utf16()), nullptr, nullptr, SW_HIDE));
+    return result > 32;
 #else
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 #endif
 }
 

@@ -15,7 +15,7 @@ class SystemDesktopServices : public DesktopServices {
 public:
     QString roamingAppDataFolder() const override;
     QString commonAppDataFolder() const override;
-    void shellOpen(const QString& path) override;
+    bool shellOpen(const QString& path) override;
     QString shortDateText(const QDate& date) const override;
     QDate today() const override;
     QString executablePath() const override;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "FindInSequence.h"
 #include "GridModel.h"
 #include "GridTable.h"
 #include "GridView.h"
@@ -167,13 +168,23 @@ void FindBox::open()
 
 bool FindBox::findNext()
 {
-    const int row = findRow(*grid_.model(), edit_->text(), grid_.focusedRow());
-    if (row < 0) {
-        status_->setText(edit_->text().isEmpty() ? QString() : QCoreApplication::translate("grid", "Not found"));
+    const QString text = edit_->text();
+    if (text.isEmpty()) {
+        status_->clear();
         return false;
     }
-    status_->clear();
-    grid_.setFocusedRow(row);
+    // From the focused row on, through collapsed groups as well.
+    const ViewState& state = grid_.viewState();
+    const int focused = grid_.focusedRow();
+    const bool onGroup = focused >= 0 && focused < state.rowCount() && state.isGroupRow(focused);
+    const FindHit hit = findInSequence(state, text, onGroup || focused < 0 ? -1 : state.datasetRow(focused),
+                                       onGroup ? state.groupRow(focused).index : -1);
+    if (hit.datasetRow < 0 && hit.groupIndex < 0) {
+        status_->setText(QCoreApplication::translate("grid", "No row holds \"%1\"").arg(text));
+        return false;
+    }
+    status_->setText(hit.wrapped ? QCoreApplication::translate("grid", "Continued from the top") : QString());
+    revealHit(grid_, hit);
     return true;
 }
 

@@ -30,7 +30,12 @@ QFont GridFooter::cellFont() const
     return sheet_ ? fontOf(sheet_->footer, font()) : font();
 }
 
-QSize GridFooter::sizeHint() const { return QSize(100, QFontMetrics(cellFont()).height() + 6); }
+// One line per summary of the column that has the most (a balance's First
+// and Last stand one above the other).
+QSize GridFooter::sizeHint() const
+{
+    return QSize(100, QFontMetrics(cellFont()).height() * state_.footerLineCount() + 6);
+}
 
 QRect GridFooter::cellRect(int visibleIndex) const
 {
@@ -65,14 +70,17 @@ void GridFooter::paintEvent(QPaintEvent*)
         painter.setPen(line);
         painter.drawLine(cell.right(), 1, cell.right(), height() - 1);
         const int id = state_.visibleColumn(v);
-        const QString text = state_.footerText(id);
-        if (text.isEmpty())
-            continue;
-        const QRect textRect = cell.adjusted(3, 1, -4, 0);
-        const Qt::Alignment align =
-            (alignsRight(state_.footerValue(id)) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-        painter.setPen(look.text);
-        painter.drawText(textRect, int(align), painter.fontMetrics().elidedText(text, Qt::ElideRight, textRect.width()));
+        const int lineHeight = painter.fontMetrics().height();
+        int top = 3;
+        for (SummaryKind kind : state_.summaries(id)) {
+            const QString text = state_.footerText(id, kind);
+            const QRect textRect(cell.left() + 3, top, cell.width() - 7, lineHeight);
+            top += lineHeight;
+            const Qt::Alignment align =
+                (alignsRight(state_.footerValue(id, kind)) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+            painter.setPen(look.text);
+            painter.drawText(textRect, int(align), painter.fontMetrics().elidedText(text, Qt::ElideRight, textRect.width()));
+        }
     }
 }
 

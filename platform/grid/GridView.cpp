@@ -240,6 +240,7 @@ void GridView::afterReset(int column)
     header_->viewport()->update();
     groupBox_->update();
     footer_->setVisible(state_.footerVisible());
+    footer_->updateGeometry();
     footer_->update();
     filterBar_->setDescription(state_.filterDescription());
 
@@ -267,7 +268,7 @@ void GridView::sortClick(int visibleIndex, Qt::KeyboardModifiers modifiers)
     const int id = state_.visibleColumn(visibleIndex);
     const std::optional<SortOrder> current = state_.sortOrder(id);
     const SortOrder next = current == SortOrder::Ascending ? SortOrder::Descending : SortOrder::Ascending;
-    KeptScroll place(table_);
+    KeptScroll place(table_, KeptScroll::FocusedRowInView);
     if (modifiers & Qt::ControlModifier)
         apply([&](ViewState& s) { s.removeSortKey(id); });
     else if (modifiers & Qt::ShiftModifier)
@@ -278,7 +279,7 @@ void GridView::sortClick(int visibleIndex, Qt::KeyboardModifiers modifiers)
 
 void GridView::clearSorting()
 {
-    KeptScroll place(table_);
+    KeptScroll place(table_, KeptScroll::FocusedRowInView);
     apply([](ViewState& s) { s.clearSorting(); });
 }
 
@@ -328,13 +329,17 @@ bool GridView::setExpanded(int row, bool expanded) { return model_->setExpanded(
 
 void GridView::setFooterVisible(bool visible)
 {
+    KeptScroll place(table_);
     apply([&](ViewState& s) { s.setFooterVisible(visible); });
 }
 
 void GridView::setSummary(int columnId, SummaryKind kind)
 {
+    KeptScroll place(table_);
     apply([&](ViewState& s) { s.setSummary(columnId, kind); });
 }
+
+void GridView::applyView(const std::function<void(ViewState&)>& change) { apply(change); }
 
 void GridView::headerDrop(int columnId, bool fromGroupBox, int insertBefore)
 {
@@ -370,7 +375,7 @@ void GridView::toggleGroupOrder(int level)
     const int id = state_.groupColumns()[static_cast<std::size_t>(level)];
     const SortOrder next =
         state_.sortOrder(id).value_or(SortOrder::Ascending) == SortOrder::Ascending ? SortOrder::Descending : SortOrder::Ascending;
-    KeptScroll place(table_);
+    KeptScroll place(table_, KeptScroll::FocusedRowInView);
     apply([&](ViewState& s) { s.addSortKey(id, next); });
 }
 
@@ -427,12 +432,16 @@ QMenu* GridView::createFooterMenu(int columnId, QWidget* parent)
 {
     auto* menu = new QMenu(parent);
     auto* choices = new QActionGroup(menu);
+    if (state_.summaries(columnId).size() > 1)
+        choices->setExclusionPolicy(QActionGroup::ExclusionPolicy::None); // a balance's First and Last both ticked
     const db::FieldKind kind = state_.columnKind(columnId);
     for (SummaryKind summary : summaryKinds) {
         QAction* action = menu->addAction(summaryName(summary));
         action->setCheckable(true);
         action->setActionGroup(choices);
-        action->setChecked(state_.summary(columnId) == summary);
+        const std::vector<SummaryKind> kinds = state_.summaries(columnId);
+        action->setChecked(summary == SummaryKind::None ? kinds.empty()
+                                                        : std::find(kinds.begin(), kinds.end(), summary) != kinds.end());
         action->setEnabled(summaryApplies(summary, kind));
         connect(action, &QAction::triggered, this, [this, columnId, summary] { setSummary(columnId, summary); });
     }
@@ -518,6 +527,11 @@ void GridView::onDatasetEvent(db::Dataset::Event event, int row)
     apply([](ViewState& s) { s.dataChanged(); });
 }
 
-void GridView::updateNavigator() { navigator_->setPosition(table_->currentIndex().row(), model_->rowCount()); }
+// The information panel counts the dataset's rows, not the group lines.
+void GridView::updateNavigator()
+{
+    const int row = table_->currentIndex().row();
+    navigator_->setPosition(row, model_->rowCount(), state_.dataPosition(row), state_.filteredRowCount());
+}
 
 } // namespace grid

@@ -85,6 +85,10 @@ public:
     void setFooterVisible(bool visible);
     bool footerVisible() const { return state_.footerVisible(); }
     void setSummary(int columnId, SummaryKind kind);
+    // Several changes of the view as one step (a prepared view, a restored
+    // layout): the rows are rebuilt once and the focused row follows the
+    // dataset's current row. What `change` throws leaves what it did so far.
+    void applyView(const std::function<void(ViewState&)>& change);
     int focusedRow() const;
     void setFocusedRow(int row);
     // Opens the value filter drop-down of a visible column under its header.

@@ -76,12 +76,17 @@ NavigatorBar::NavigatorBar(QWidget* parent)
     setPosition(-1, 0);
 }
 
-void NavigatorBar::setPosition(int row, int count)
+void NavigatorBar::setPosition(int row, int count) { setPosition(row, count, row, count); }
+
+void NavigatorBar::setPosition(int row, int count, int record, int records)
 {
     row_ = row;
     count_ = count;
+    record_ = record;
+    records_ = records;
     if (!progress_)
-        info_->setText(QCoreApplication::translate("grid", "Record %1 of %2").arg(row < 0 ? 0 : row + 1).arg(count));
+        info_->setText(
+            QCoreApplication::translate("grid", "Record %1 of %2").arg(record < 0 ? 0 : record + 1).arg(records));
     first_->setEnabled(row > 0);
     prior_->setEnabled(row > 0);
     next_->setEnabled(row >= 0 && row + 1 < count);
@@ -97,7 +102,7 @@ void NavigatorBar::showProgress(const QString& text)
 void NavigatorBar::clearProgress()
 {
     progress_ = false;
-    setPosition(row_, count_);
+    setPosition(row_, count_, record_, records_);
 }
 
 QString NavigatorBar::infoText() const { return info_->text(); }

@@ -14,8 +14,12 @@ class NavigatorBar : public QWidget {
 public:
     explicit NavigatorBar(QWidget* parent = nullptr);
 
-    // `row` is the focused shown row (-1: none), `count` the shown rows.
+    // `row` is the focused shown row (-1: none), `count` the shown rows; the
+    // buttons follow them. The information panel says record `record` + 1 of
+    // `records` (the data rows, whatever group lines are shown among them);
+    // without those, the shown row of the shown rows.
     void setPosition(int row, int count);
+    void setPosition(int row, int count, int record, int records);
     // A text shown in the information panel in place of the position while
     // the rows are being read; clearProgress() brings the position back.
     void showProgress(const QString& text);
@@ -45,6 +49,8 @@ private:
     QLabel* note_;
     int row_ = -1;
     int count_ = 0;
+    int record_ = -1;
+    int records_ = 0;
     bool progress_ = false;
 };
 

@@ -44,6 +44,9 @@ QString summaryName(SummaryKind kind)
     case SummaryKind::Max: return QCoreApplication::translate("grid", "Max");
     case SummaryKind::Count: return QCoreApplication::translate("grid", "Count");
     case SummaryKind::Average: return QCoreApplication::translate("grid", "Average");
+    // The navigator's buttons use the same words for records.
+    case SummaryKind::First: return QCoreApplication::translate("grid", "First", "summary");
+    case SummaryKind::Last: return QCoreApplication::translate("grid", "Last", "summary");
     }
     return {};
 }
@@ -52,7 +55,9 @@ bool summaryApplies(SummaryKind kind, db::FieldKind field)
 {
     switch (kind) {
     case SummaryKind::None:
-    case SummaryKind::Count: return true;
+    case SummaryKind::Count:
+    case SummaryKind::First:
+    case SummaryKind::Last: return true;
     case SummaryKind::Sum:
     case SummaryKind::Average: return isNumber(field);
     case SummaryKind::Min:
@@ -105,7 +110,9 @@ void summarize(const db::RowStore& store, int field, db::FieldKind fieldKind, Su
     };
     const bool floats = fieldKind == db::FieldKind::Float;
     switch (kind) {
-    case SummaryKind::None: break;
+    case SummaryKind::None:
+    case SummaryKind::First:
+    case SummaryKind::Last: break;
     case SummaryKind::Count: each([](SummaryTotals&, int) {}); break;
     case SummaryKind::Sum:
     case SummaryKind::Average:
@@ -144,7 +151,9 @@ CellValue summaryValue(const SummaryTotals& totals, SummaryKind kind, db::FieldK
 {
     const double sum = totals.sum + totals.compensation;
     switch (kind) {
-    case SummaryKind::None: return {};
+    case SummaryKind::None:
+    case SummaryKind::First:
+    case SummaryKind::Last: return {};
     case SummaryKind::Count: return totals.count;
     case SummaryKind::Sum:
         if (fieldKind == db::FieldKind::Float)

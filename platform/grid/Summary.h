@@ -13,16 +13,23 @@
 namespace grid {
 
 // What a column's footer cell (and the group rows) add up its values to.
-enum class SummaryKind : std::uint8_t { None, Sum, Min, Max, Count, Average };
+// First and Last are the value of the first and the last row in the order
+// shown: on a statement sorted by date, a balance column's opening and
+// closing balance. New kinds go at the end: a saved layout keeps the numbers.
+enum class SummaryKind : std::uint8_t { None, Sum, Min, Max, Count, Average, First, Last };
 
 // In the order the footer's menu offers them.
-inline constexpr SummaryKind summaryKinds[] = {SummaryKind::Sum,   SummaryKind::Min,     SummaryKind::Max,
-                                               SummaryKind::Count, SummaryKind::Average, SummaryKind::None};
+inline constexpr SummaryKind summaryKinds[] = {SummaryKind::Sum,     SummaryKind::Min,   SummaryKind::Max,
+                                               SummaryKind::Count,   SummaryKind::Average, SummaryKind::First,
+                                               SummaryKind::Last,    SummaryKind::None};
+
+// First and Last are read from the rows at the ends of a group, not added up.
+inline bool isEdgeSummary(SummaryKind kind) { return kind == SummaryKind::First || kind == SummaryKind::Last; }
 
 QString summaryName(SummaryKind kind);
 
-// Sum and Average add numbers; Min and Max compare numbers and dates; Count
-// counts the values of any column; None fits every column.
+// Sum and Average add numbers; Min and Max compare numbers and dates; Count,
+// First and Last take the values of any column; None fits every column.
 bool summaryApplies(SummaryKind kind, db::FieldKind field);
 
 // Rounds to the 4 decimals the ledger keeps its amounts and balances in,

@@ -586,6 +586,7 @@ GroupRow ViewState::groupOf(std::size_t node) const
     r.level = g.level;
     r.count = g.end - g.begin;
     r.firstRow = rows_[static_cast<std::size_t>(g.begin)];
+    r.lastRow = rows_[static_cast<std::size_t>(g.end - 1)];
     r.value = columnValue(r.firstRow, r.column);
     r.expanded = g.expanded;
     r.index = static_cast<int>(node);
@@ -632,6 +633,17 @@ int ViewState::filteredRowCount() const
     return static_cast<int>(rows_.size());
 }
 
+int ViewState::dataPosition(int shownRow) const
+{
+    ensure();
+    if (shownRow < 0 || shownRow >= rowCount())
+        return -1;
+    if (grouping_.empty())
+        return shownRow;
+    const std::int32_t entry = shown_[static_cast<std::size_t>(shownRow)];
+    return entry >= 0 ? entry : groups_[static_cast<std::size_t>(-entry - 1)].begin;
+}
+
 CellValue ViewState::columnValue(int datasetRow, int id) const
 {
     const db::RowStore* rows = store();
@@ -650,154 +662,26 @@ void ViewState::visitAllExpanded(SequenceVisitor& visitor) const
         return;
     }
     const auto innermost = static_cast<std::int16_t>(grouping_.size() - 1);
+    std::vector<std::size_t> open; // the groups around the next one, outermost first
+    auto closeBefore = [&](std::size_t next) {
+        while (!open.empty() && static_cast<std::size_t>(groups_[open.back()].subtreeEnd) <= next) {
+            GroupRow g = groupOf(open.back());
+            g.expanded = true;
+            open.pop_back();
+            visitor.groupEnd(g);
+        }
+    };
     for (std::size_t node = 0; node < groups_.size(); ++node) {
+        closeBefore(node);
         GroupRow g = groupOf(node);
         g.expanded = true;
         visitor.groupRow(g);
+        open.push_back(node);
         if (groups_[node].level == innermost)
             for (std::int32_t p = groups_[node].begin; p < groups_[node].end; ++p)
                 visitor.dataRow(rows_[static_cast<std::size_t>(p)]);
     }
-}
-
-// ---- Summaries ----
-
-void ViewState::setSummary(int id, SummaryKind kind)
-{
-    if (!summaryApplies(kind, columnKind(id)))
-        throw std::invalid_argument("A " + summaryName(kind).toStdString() + " does not apply to the column "
-                                    + column(id).field);
-    if (kind == SummaryKind::None)
-        summaries_.erase(id);
-    else
-        summaries_[id] = kind;
-    summariesDirty_ = true;
-}
-
-SummaryKind ViewState::summary(int id) const
-{
-    const auto it = summaries_.find(id);
-    return it == summaries_.end() ? SummaryKind::None : it->second;
-}
-
-void ViewState::setFooterVisible(bool visible) { footerVisible_ = visible; }
-
-bool ViewState::summariesShown() const { return footerVisible_ && !summaryColumns().empty(); }
-
-std::vector<int> ViewState::summaryColumns() const
-{
-    std::vector<int> shown;
-    for (int v = 0; v < visibleColumnCount(); ++v)
-        if (summaries_.contains(visibleColumn(v)))
-            shown.push_back(v);
-    return shown;
-}
-
-void ViewState::ensureSummaries() const
-{
-    ensure();
-    if (!summariesDirty_)
-        return;
-    // Entries stay for the columns that keep their summary, so that their
-    // memory is reused rather than allocated and faulted in again.
-    const db::RowStore* rows = store();
-    std::erase_if(summaryCache_, [&](const auto& entry) {
-        return !rows || !summaries_.contains(entry.first) || visibleIndexOf(entry.first) < 0;
-    });
-    if (summaryCache_.empty())
-        summarySlots_ = {};
-    if (rows && !summaries_.empty()) {
-        // Each shown dataset row is added to its innermost group (or to the
-        // one total when nothing is grouped); every other group merges the
-        // groups inside it, which come after it in depth-first order.
-        const auto innermost = static_cast<std::int16_t>(grouping_.size()) - 1;
-        std::vector<std::int32_t>& slotOfRow = summarySlots_;
-        slotOfRow.assign(static_cast<std::size_t>(rows->rowCount()), -1);
-        if (grouping_.empty()) {
-            for (std::int32_t row : rows_)
-                slotOfRow[static_cast<std::size_t>(row)] = 0;
-        } else {
-            for (std::size_t node = 0; node < groups_.size(); ++node)
-                if (groups_[node].level == innermost)
-                    for (std::int32_t p = groups_[node].begin; p < groups_[node].end; ++p)
-                        slotOfRow[static_cast<std::size_t>(rows_[static_cast<std::size_t>(p)])] = static_cast<std::int32_t>(node);
-        }
-        for (const auto& [id, kind] : summaries_) {
-            if (visibleIndexOf(id) < 0)
-                continue;
-            const Column& c = columns_[static_cast<std::size_t>(id)];
-            ColumnSummary& s = summaryCache_[id];
-            s.groups.resize(grouping_.empty() ? 1 : groups_.size());
-            s.total = {};
-            summarize(*rows, c.field, c.kind, kind, slotOfRow, s.groups);
-            if (grouping_.empty()) {
-                s.total = s.groups.front();
-                s.groups.clear();
-                continue;
-            }
-            for (std::size_t node = groups_.size(); node-- > 0;) {
-                const GroupNode& g = groups_[node];
-                if (g.level != innermost)
-                    for (auto child = node + 1; child < static_cast<std::size_t>(g.subtreeEnd);
-                         child = static_cast<std::size_t>(groups_[child].subtreeEnd))
-                        s.groups[node].merge(s.groups[child]);
-            }
-            for (std::size_t node = 0; node < groups_.size(); node = static_cast<std::size_t>(groups_[node].subtreeEnd))
-                s.total.merge(s.groups[node]);
-        }
-    }
-    summariesDirty_ = false;
-}
-
-const ViewState::ColumnSummary* ViewState::columnSummary(int id) const
-{
-    ensureSummaries();
-    const auto it = summaryCache_.find(id);
-    return it == summaryCache_.end() ? nullptr : &it->second;
-}
-
-CellValue ViewState::footerValue(int id) const
-{
-    const ColumnSummary* s = columnSummary(id);
-    return s ? summaryValue(s->total, summary(id), columnKind(id)) : CellValue{};
-}
-
-CellValue ViewState::groupValue(int groupIndex, int id) const
-{
-    const ColumnSummary* s = columnSummary(id);
-    if (!s || groupIndex < 0 || static_cast<std::size_t>(groupIndex) >= s->groups.size())
-        return {};
-    return summaryValue(s->groups[static_cast<std::size_t>(groupIndex)], summary(id), columnKind(id));
-}
-
-QString ViewState::summaryLabel(int id, const CellValue& value, bool inGroupRow) const
-{
-    const SummaryKind kind = summary(id);
-    const QString text = format_.summaryText(value);
-    if (inGroupRow)
-        return (kind == SummaryKind::Sum ? column(id).caption
-                                          : QCoreApplication::translate("grid", "%1 of %2").arg(summaryName(kind), column(id).caption))
-            + QStringLiteral(": ") + text;
-    return kind == SummaryKind::Sum ? text : summaryName(kind) + QStringLiteral(": ") + text;
-}
-
-QString ViewState::footerText(int id) const
-{
-    if (summary(id) == SummaryKind::None || visibleIndexOf(id) < 0)
-        return {};
-    return summaryLabel(id, footerValue(id), false);
-}
-
-QString ViewState::groupSummaryText(int groupIndex) const
-{
-    if (!footerVisible_)
-        return {};
-    QStringList parts;
-    for (int v : summaryColumns()) {
-        const int id = visibleColumn(v);
-        parts.push_back(summaryLabel(id, groupValue(groupIndex, id), true));
-    }
-    return parts.join(QStringLiteral("   "));
+    closeBefore(groups_.size());
 }
 
 std::size_t ViewState::bytesUsed() const

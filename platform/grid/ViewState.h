@@ -30,7 +30,8 @@ struct GroupRow {
     int column = -1;   // id of the grouping column
     int level = 0;     // 0 for the outermost grouping column
     int count = 0;     // data rows in the group, inner levels included
-    int firstRow = -1; // a dataset row of the group (it holds the group's value)
+    int firstRow = -1; // the group's first dataset row in the order shown (it holds the group's value)
+    int lastRow = -1;  // and its last
     CellValue value;   // the grouping column's typed value
     bool expanded = false;
     int index = -1;      // the group among all groups, depth first: what its summaries are asked by
@@ -44,6 +45,9 @@ public:
     virtual void groupRow(const GroupRow& group) = 0;
     // A data row; its typed cells come from ViewState::value(datasetRow, i).
     virtual void dataRow(int datasetRow) = 0;
+    // After the last row of a group, inner groups included: where a group's
+    // closing figures go.
+    virtual void groupEnd(const GroupRow&) {}
 };
 
 // The one truth of what a grid shows. Given a dataset and the declared
@@ -140,18 +144,28 @@ public:
     int shownRowOf(int datasetRow) const;
     // Data rows that pass the filter.
     int filteredRowCount() const;
+    // The place of a shown row among those data rows in the order shown,
+    // every group counted expanded; a group row gives its first data row's
+    // place. -1 for no row.
+    int dataPosition(int shownRow) const;
     CellValue value(int datasetRow, int visibleIndex) const { return columnValue(datasetRow, visibleColumn(visibleIndex)); }
     CellValue columnValue(int datasetRow, int id) const;
     QString text(const CellValue& value) const { return format_.text(value); }
 
     // ---- Summaries
-    // A column's summary, shown in the footer under the column and, while
+    // A column's summaries, shown in the footer under the column and, while
     // the footer is shown, in the group rows after their count. The choice
     // stays while the column's grouping, the filters and the rows change;
     // new columns start without. Throws std::invalid_argument for a kind
     // that does not apply to the column's type (summaryApplies).
+    // setSummary makes `kind` the column's only summary (None: no summary).
     void setSummary(int id, SummaryKind kind);
+    // Adds a summary beside the column's others, as a balance shows its
+    // First and its Last; a kind the column has already is not repeated.
+    void addSummary(int id, SummaryKind kind);
+    // The column's first summary, None without.
     SummaryKind summary(int id) const;
+    std::vector<SummaryKind> summaries(int id) const;
     void setFooterVisible(bool visible);
     bool footerVisible() const { return footerVisible_; }
     // The footer is shown and a visible column has a summary: then the group
@@ -159,15 +173,23 @@ public:
     bool summariesShown() const;
     // The visible indexes of the columns with a summary, left to right.
     std::vector<int> summaryColumns() const;
+    // The footer's lines: the most summaries a visible column has.
+    int footerLineCount() const;
     // A visible column's summary over the data rows that pass the filter,
     // or over the data rows of one group (GroupRow::index); group rows are
-    // never counted. Null for a column without a summary.
-    CellValue footerValue(int id) const;
-    CellValue groupValue(int groupIndex, int id) const;
-    // The footer cell's text: the value, named by its kind unless a sum.
+    // never counted. Without a kind, the column's first summary. Null for a
+    // column without that summary.
+    CellValue footerValue(int id) const { return footerValue(id, summary(id)); }
+    CellValue footerValue(int id, SummaryKind kind) const;
+    CellValue groupValue(int groupIndex, int id) const { return groupValue(groupIndex, id, summary(id)); }
+    CellValue groupValue(int groupIndex, int id, SummaryKind kind) const;
+    // The footer cell's text: the value, named by its kind unless a sum;
+    // one line per summary of the column.
     QString footerText(int id) const;
+    QString footerText(int id, SummaryKind kind) const;
     // What a group row shows after its count while summaries are shown,
     // e.g. "valoare_db: 1,234.50   Count of partener: 3"; empty otherwise.
+    // First values lead and Last values close, as a statement reads.
     QString groupSummaryText(int groupIndex) const;
 
     // ---- Export: the sequence with every group expanded, in order.
@@ -212,8 +234,9 @@ private:
     GroupRow groupOf(std::size_t node) const;
     const db::RowStore* store() const;
     void ensureSummaries() const;
-    const ColumnSummary* columnSummary(int id) const;
-    QString summaryLabel(int id, const CellValue& value, bool inGroupRow) const;
+    const ColumnSummary* columnSummary(int id, SummaryKind kind) const;
+    CellValue edgeValue(std::int32_t begin, std::int32_t end, int id, SummaryKind kind) const;
+    QString summaryLabel(int id, SummaryKind kind, const CellValue& value, bool inGroupRow) const;
 
     const db::Dataset* dataset_ = nullptr;
     std::vector<Column> columns_;
@@ -225,7 +248,7 @@ private:
     std::vector<int> grouping_;
     bool expandedByDefault_ = false;
     std::set<std::vector<db::Value>> toggledGroups_; // paths of groups not in the default state
-    std::map<int, SummaryKind> summaries_;
+    std::map<int, std::vector<SummaryKind>> summaries_; // by column id, in the order given
     bool footerVisible_ = false;
     DisplayFormat format_;
     QLocale collationLocale_;
@@ -236,7 +259,7 @@ private:
     mutable std::vector<GroupNode> groups_;                        // depth first
     mutable std::vector<std::int32_t> shown_; // grouped: >= 0 a position in rows_, < 0 group -(n+1)
     mutable bool summariesDirty_ = true;
-    mutable std::map<int, ColumnSummary> summaryCache_; // by column id, the visible columns with a summary
+    mutable std::map<std::pair<int, SummaryKind>, ColumnSummary> summaryCache_; // the visible columns' summaries
     mutable std::vector<std::int32_t> summarySlots_;    // by dataset row: its innermost group, -1 when filtered out
 };
 

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QtTest>
 
 #include <map>
@@ -402,6 +403,16 @@ private slots:
         QTest::mouseClick(sheet->LabelPathSave(), Qt::LeftButton);
         QCOMPARE(desktopServices->openRequests(), (QStringList{QString(), path, path}));
         QVERIFY(boxes.seen.empty()); // a missing file is the opened program's business
+        QCOMPARE(sheet->StatusBar1()->currentMessage(), QString());
+
+        // A desktop that refuses the request: said in the status line, no box.
+        desktopServices->setShellOpens(false);
+        QTest::mouseClick(sheet->LabelPathSave(), Qt::LeftButton);
+        QCOMPARE(sheet->StatusBar1()->currentMessage(), QStringLiteral("The file \"%1\" could not be opened").arg(path));
+        QVERIFY(boxes.seen.empty());
+        desktopServices->setShellOpens(true);
+        QTest::mouseClick(sheet->LabelPathSave(), Qt::LeftButton);
+        QCOMPARE(sheet->StatusBar1()->currentMessage(), QString());
     }
 
     // The document properties name the company and the account and period the

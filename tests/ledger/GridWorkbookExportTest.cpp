@@ -210,6 +210,44 @@ TEST_F(Export, ShownSummariesBecomeSubtotalsOfEachGroupAndTheFooter)
     EXPECT_EQ(lines[lines.size() - 2], "row 18 [2]: '' | -7.25 | 5");
 }
 
+// First and Last refer to the cells they were read from. A column with both
+// keeps its first in the group row and writes its second in a closing row
+// after the group's last row (inner groups' closing rows included), so the
+// SUBTOTAL ranges grow by those rows; the footer takes a row per summary.
+TEST_F(Export, FirstAndLastReferToTheirRowsAndCloseEachGroup)
+{
+    enum { Conta, Partener, Valoare, DataDoc, NrCrt };
+    view.setFooterVisible(true);
+    view.setSummary(Valoare, grid::SummaryKind::Sum);
+    view.setSummary(NrCrt, grid::SummaryKind::First);
+    view.addSummary(NrCrt, grid::SummaryKind::Last);
+    view.groupBy(Conta);
+    view.groupBy(DataDoc);
+    const std::vector<std::string> expected = {
+        "B2 [0]: =SUBTOTAL(9,B3:B11) -> 104", "C2 [0]: =C4 -> 4",
+        "B3 [1]: =SUBTOTAL(9,B4:B4) -> 100", "C3 [1]: =C4 -> 4", "C5 [2]: =C4 -> 4",
+        "B6 [1]: =SUBTOTAL(9,B7:B7) -> 2", "C6 [1]: =C7 -> 2", "C8 [2]: =C7 -> 2",
+        "B9 [1]: =SUBTOTAL(9,B10:B10) -> 2", "C9 [1]: =C10 -> 6", "C11 [2]: =C10 -> 6",
+        "C12 [1]: =C10 -> 6",
+        "B13 [0]: =SUBTOTAL(9,B14:B22) -> 19.5", "C13 [0]: =C15 -> 3",
+        "B14 [1]: =SUBTOTAL(9,B15:B15) -> 0", "C14 [1]: =C15 -> 3", "C16 [2]: =C15 -> 3",
+        "B17 [1]: =SUBTOTAL(9,B18:B18) -> 9", "C17 [1]: =C18 -> 7", "C19 [2]: =C18 -> 7",
+        "B20 [1]: =SUBTOTAL(9,B21:B21) -> 10.5", "C20 [1]: =C21 -> 1", "C22 [2]: =C21 -> 1",
+        "C23 [1]: =C21 -> 1",
+        "B24 [0]: =SUBTOTAL(9,B25:B27) -> -7.25", "C24 [0]: =C26 -> 5",
+        "B25 [1]: =SUBTOTAL(9,B26:B26) -> -7.25", "C25 [1]: =C26 -> 5", "C27 [2]: =C26 -> 5",
+        "C28 [1]: =C26 -> 5",
+        "B29 [0]: =SUBTOTAL(9,B2:B28) -> 116.25", "C29 [0]: =C4 -> 4",
+        "C30 [0]: =C26 -> 5",
+    };
+    EXPECT_EQ(exportFormulas("Edges.xlsx"), expected);
+
+    // A closing row names what it holds where its first column is free.
+    const auto rows = rowsOnly(exportAndRead("Edges.xlsx"));
+    EXPECT_EQ(rows[11], "'Last' | None | '=C10'"); // row 12
+    EXPECT_EQ(rows.back(), "'Last' | None | '=C26'");
+}
+
 TEST_F(Export, FooterOfAnUngroupedSheetFollowsTheFilter)
 {
     enum { Conta, Partener, Valoare, DataDoc, NrCrt };

@@ -101,11 +101,11 @@ private slots:
         grid::GridView* grid = sheet->cxGrid1();
         std::unique_ptr<QMenu> rows(grid->createRowMenu(grid));
         QVERIFY(rows);
-        QCOMPARE(texts(rows->actions()), (QStringList{"Print preview...", "Export PDF..."}));
+        QCOMPARE(texts(rows->actions()), (QStringList{"Account totals", "Print preview...", "Export PDF..."}));
         std::unique_ptr<QMenu> column(grid->createColumnMenu(0, grid));
-        QCOMPARE(texts(column->actions()).mid(texts(column->actions()).size() - 2),
-                 (QStringList{"Print preview...", "Export PDF..."}));
-        QVERIFY(column->actions()[column->actions().size() - 3]->isSeparator());
+        QCOMPARE(texts(column->actions()).mid(texts(column->actions()).size() - 3),
+                 (QStringList{"Account totals", "Print preview...", "Export PDF..."}));
+        QVERIFY(column->actions()[column->actions().size() - 4]->isSeparator());
         QCOMPARE(action("actPrintPreview")->shortcut(), QKeySequence(QKeySequence::Print));
     }
 
@@ -153,8 +153,8 @@ private slots:
         QVERIFY(boxes.seen.empty());
         const QString written = inFolder(QStringLiteral("fisa.pdf"));
         QCOMPARE(desktopServices->openRequests(), QStringList{written});
-        // The label keeps the last workbook.
-        QCOMPARE(sheet->LabelPathSave()->text(), QString());
+        // Named where the last exported file is, so that a click opens it again.
+        QCOMPARE(sheet->LabelPathSave()->text(), written);
         QVERIFY(sheet->cxGrid1()->isEnabled());
         // The all-users folder is readable by every local user: the file is its owner's alone.
         QCOMPARE(QFile::permissions(written) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());

@@ -203,8 +203,9 @@ private slots:
         QVERIFY(stopButtonShown);
         QVERIFY(!sheet->btnStop()->isVisible());
         QVERIFY2(took - escAt < 1500, qPrintable(QString::number(took - escAt)));
-        QCOMPARE(boxes.seen.size(), std::size_t(1));
-        QCOMPARE(boxes.seen[0].text, QStringLiteral("Cautarea a fost oprita."));
+        // A stop the operator asked for: a status line, no box to dismiss.
+        QVERIFY(boxes.seen.empty());
+        QCOMPARE(sheet->StatusBar1()->currentMessage(), QStringLiteral("Cautarea a fost oprita."));
         QCOMPARE(gridLines(), before);
         QVERIFY(sheet->cxGrid1()->navigator()->infoText().startsWith(QStringLiteral("Record 1 of 3")));
         QCOMPARE(periodReads, 1);
@@ -217,7 +218,8 @@ private slots:
         locker->exec("rollback");
         ledgertest::LedgerData(*company).line({.date = "2025-03-21", .nr = "3", .conta = "C001", .valoare = "1"});
         search();
-        QCOMPARE(boxes.seen.size(), std::size_t(1));
+        QVERIFY(boxes.seen.empty());
+        QCOMPARE(sheet->StatusBar1()->currentMessage(), QString()); // the next search clears the line
         QCOMPARE(gridLines().size(), 4);
     }
 
@@ -230,11 +232,12 @@ private slots:
         const qint64 took = search({{1000, [this] { pressEsc(); }}});
         server("resume");
         QVERIFY2(took < 4000, qPrintable(QString::number(took)));
-        QCOMPARE(boxes.seen.size(), std::size_t(1));
-        QCOMPARE(boxes.seen[0].text, QStringLiteral("Cautarea a fost oprita."));
+        // A stop the operator asked for: a status line, no box to dismiss.
+        QVERIFY(boxes.seen.empty());
+        QCOMPARE(sheet->StatusBar1()->currentMessage(), QStringLiteral("Cautarea a fost oprita."));
         QCOMPARE(gridLines(), before);
         search();
-        QCOMPARE(boxes.seen.size(), std::size_t(1));
+        QVERIFY(boxes.seen.empty());
         QCOMPARE(gridLines(), before);
     }
 
@@ -266,14 +269,15 @@ private slots:
         QVERIFY(backend > 0);
         kill(backend, SIGCONT);
         QVERIFY2(took - escAt < 3000, qPrintable(QString::number(took - escAt)));
-        QCOMPARE(boxes.seen.size(), std::size_t(1));
-        QCOMPARE(boxes.seen[0].text, QStringLiteral("Cautarea a fost oprita."));
+        // A stop the operator asked for: a status line, no box to dismiss.
+        QVERIFY(boxes.seen.empty());
+        QCOMPARE(sheet->StatusBar1()->currentMessage(), QStringLiteral("Cautarea a fost oprita."));
         QCOMPARE(gridLines(), before);
         QVERIFY(!dm->conUlv.connected());
 
         locker->exec("rollback");
         search();
-        QCOMPARE(boxes.seen.size(), std::size_t(1));
+        QVERIFY(boxes.seen.empty());
         QCOMPARE(gridLines(), before);
     }
 

@@ -469,6 +469,12 @@ private slots:
         QVERIFY(sheet->dsFisaContAnalitic.active());
         QCOMPARE(sheet->cxGrid1()->viewState().rowCount(), 0);
         QCOMPARE(sheet->cxButtonEdit1()->text(), QStringLiteral("   "));
+        // No row: said beside the navigator, the account quoted as typed.
+        QCOMPARE(sheet->cxGrid1()->navigator()->noteText(),
+                 QStringLiteral("Niciun rand pentru contul '   ' in perioada 01.03.2025 - 31.03.2025"));
+        type(sheet->cxButtonEdit1(), "411");
+        QTest::mouseClick(sheet->btnCauta(), Qt::LeftButton);
+        QCOMPARE(sheet->cxGrid1()->navigator()->noteText(), QString());
     }
 
     void searchWritesThePeriodAndShowsTheLedgerRows()

@@ -129,6 +129,24 @@
         <translation>Medie</translation>
     </message>
     <message>
+        <source>No row holds &quot;%1&quot;</source>
+        <translation>Niciun rând nu conține „%1”</translation>
+    </message>
+    <message>
+        <source>Continued from the top</source>
+        <translation>Căutarea a reluat de la început</translation>
+    </message>
+    <message>
+        <source>First</source>
+        <comment>summary</comment>
+        <translation>Primul</translation>
+    </message>
+    <message>
+        <source>Last</source>
+        <comment>summary</comment>
+        <translation>Ultimul</translation>
+    </message>
+    <message>
         <source>None</source>
         <translation>Fără</translation>
     </message>
@@ -154,6 +172,14 @@
     <message>
         <source>Stop</source>
         <translation>Oprește</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; could not be opened</source>
+        <translation>Fișierul „%1” nu a putut fi deschis</translation>
+    </message>
+    <message>
+        <source>Account totals</source>
+        <translation>Totaluri pe cont</translation>
     </message>
     <message>
         <source>Print preview...</source>

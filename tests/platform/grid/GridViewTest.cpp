@@ -260,8 +260,9 @@ private slots:
         QCOMPARE(ds->recNo(), 3);
     }
 
-    // Sorting and clearing a sort leave the view where it was, with the
-    // focused record off screen; grouping shows the captions at the left edge.
+    // Sorting and clearing a sort keep the columns in view and bring the
+    // focused record into view; the footer and a summary move nothing;
+    // grouping shows the captions at the left edge.
     void sortingAndGroupingKeepTheUsersPlace()
     {
         for (int i = 0; i < 300; ++i)
@@ -279,24 +280,43 @@ private slots:
         QVERIFY2(h->maximum() > 0 && v->maximum() > 100, qPrintable(QStringLiteral("%1 %2").arg(h->maximum()).arg(v->maximum())));
         h->setValue(h->maximum());
         v->setValue(100);
+        const auto focusedInView = [&] {
+            const QRect cell = view->table()->visualRect(view->table()->currentIndex());
+            return cell.top() >= 0 && cell.bottom() <= view->table()->viewport()->height();
+        };
+        QVERIFY(!focusedInView());
+
+        // The footer and a summary: nothing moves.
+        view->setFooterVisible(true);
+        view->setSummary(Valoare, grid::SummaryKind::Sum);
+        QCOMPARE(h->value(), h->maximum());
+        QCOMPARE(v->value(), 100);
 
         QTest::mouseClick(header()->viewport(), Qt::LeftButton, {}, headerPoint(NrCrt));
         QCOMPARE(view->viewState().sortKeys().size(), std::size_t(1));
         QCOMPARE(h->value(), h->maximum());
-        QCOMPARE(v->value(), 100);
+        QVERIFY(focusedInView());
         QTest::mouseClick(header()->viewport(), Qt::LeftButton, {}, headerPoint(NrCrt)); // descending
         QCOMPARE(h->value(), h->maximum());
-        QCOMPARE(v->value(), 100);
+        QVERIFY(focusedInView());
         QCOMPARE(ds->recNo(), 2);
         QCOMPARE(view->viewState().datasetRow(view->focusedRow()), 2);
 
+        v->setValue(0);
         view->clearSorting();
         QCOMPARE(h->value(), h->maximum());
-        QCOMPARE(v->value(), 100);
+        QVERIFY(focusedInView());
         QCOMPARE(ds->recNo(), 2);
 
         view->groupBy(Partener);
         QCOMPARE(h->value(), 0);
+        // The navigator counts the records, not the group lines among them.
+        QCOMPARE(view->navigator()->infoText(), QStringLiteral("Record %1 of 307").arg(view->viewState().dataPosition(view->focusedRow()) + 1));
+        view->collapseAll();
+        view->setFocusedRow(1);
+        QVERIFY(view->viewState().isGroupRow(1));
+        QCOMPARE(view->navigator()->infoText(),
+                 QStringLiteral("Record %1 of 307").arg(view->viewState().groupRow(0).count + 1));
     }
 
     void valueFilterDropDownWithBlanks()
@@ -588,9 +608,10 @@ private slots:
         QCOMPARE(view->indicator()->focusedRow(), 4);
         QCOMPARE(nav->infoText(), QStringLiteral("Record 5 of 7"));
 
-        // With groups the navigator counts the shown rows, group rows included.
+        // With groups the navigator still counts the records, not the group
+        // lines: the collapsed group of row 4 (401.03) stands at its record's place.
         view->groupBy(Conta);
-        QCOMPARE(nav->infoText(), QStringLiteral("Record 3 of 3")); // the group of row 4
+        QCOMPARE(nav->infoText(), QStringLiteral("Record 7 of 7"));
         ds->close();
         QCOMPARE(nav->infoText(), QStringLiteral("Record 0 of 0"));
     }
@@ -665,7 +686,7 @@ private slots:
         QStringList offered;
         for (QAction* a : menu->actions())
             offered.push_back(a->text() + (a->isEnabled() ? "" : " (off)") + (a->isChecked() ? " *" : ""));
-        QCOMPARE(offered, (QStringList{"Sum", "Min", "Max", "Count", "Average", "None *"}));
+        QCOMPARE(offered, (QStringList{"Sum", "Min", "Max", "Count", "Average", "First", "Last", "None *"}));
         choose(menu, "Sum");
         QCOMPARE(view->viewState().summary(Valoare), grid::SummaryKind::Sum);
         QCOMPARE(view->viewState().footerText(Valoare), QStringLiteral("116.25"));

@@ -101,6 +101,13 @@ private slots:
         QTest::newRow("no rows: count is zero") << 3 << int(Partener) << K::Count << "int:0" << "Count: 0";
         QTest::newRow("no rows: no min") << 3 << int(Valoare) << K::Min << "null" << "Min: ";
         QTest::newRow("no rows: no average") << 3 << int(NrCrt) << K::Average << "null" << "Average: ";
+        QTest::newRow("first amount") << 0 << int(Valoare) << K::First << "double:10.5" << "First: 10.50";
+        QTest::newRow("last amount") << 0 << int(Valoare) << K::Last << "double:9" << "Last: 9.00";
+        QTest::newRow("first text") << 0 << int(Partener) << K::First << "text:beta" << "First: beta";
+        QTest::newRow("last date") << 0 << int(DataDoc) << K::Last << "date:2025-01-15" << "Last: 1/15/25";
+        QTest::newRow("value filter: last of the rows left") << 1 << int(Valoare) << K::Last << "double:9" << "Last: 9.00";
+        QTest::newRow("filter row: first of the rows left") << 2 << int(NrCrt) << K::First << "int:2" << "First: 2";
+        QTest::newRow("no rows: no first") << 3 << int(Valoare) << K::First << "null" << "First: ";
     }
 
     void footerOverTheFilteredRows()
@@ -219,6 +226,50 @@ private slots:
         state->setColumns(gridtest::ledgerColumns());
         QCOMPARE(state->summary(Valoare), grid::SummaryKind::None);
         QVERIFY(!state->footerVisible());
+    }
+
+    // First and Last are the ends of the order shown: a sort turns them
+    // round, each group has its own, an empty cell at an end is passed over.
+    void firstAndLastFollowTheOrderShown()
+    {
+        state->setFooterVisible(true);
+        state->setSummary(NrCrt, grid::SummaryKind::Last);
+        state->addSummary(NrCrt, grid::SummaryKind::First);
+        state->addSummary(NrCrt, grid::SummaryKind::First); // once only
+        state->addSummary(Valoare, grid::SummaryKind::Sum);
+        QCOMPARE(state->summaries(NrCrt), (std::vector<grid::SummaryKind>{grid::SummaryKind::Last, grid::SummaryKind::First}));
+        QCOMPARE(state->footerLineCount(), 2);
+        QCOMPARE(state->footerText(NrCrt), QStringLiteral("Last: 7\nFirst: 1"));
+
+        state->sortBy(NrCrt, grid::SortOrder::Descending);
+        QCOMPARE(describe(state->footerValue(NrCrt, grid::SummaryKind::First)), QStringLiteral("int:7"));
+        QCOMPARE(describe(state->footerValue(NrCrt, grid::SummaryKind::Last)), QStringLiteral("int:1"));
+
+        // 401.01 holds rows 1, 3 and 5: nr_crt 2, 4, 6 and amounts 2, 100, 2.
+        state->clearSorting();
+        state->groupBy(Conta);
+        const int group = state->groupRow(0).index;
+        QCOMPARE(describe(state->groupValue(group, NrCrt, grid::SummaryKind::First)), QStringLiteral("int:2"));
+        QCOMPARE(describe(state->groupValue(group, NrCrt, grid::SummaryKind::Last)), QStringLiteral("int:6"));
+        // Opening figures lead the group row, closing ones end it.
+        QCOMPARE(state->groupSummaryText(group), QStringLiteral("First of nr_crt: 2   valoare: 104.00   Last of nr_crt: 6"));
+        QCOMPARE(state->groupRow(0).firstRow, 1);
+        QCOMPARE(state->groupRow(0).lastRow, 5);
+
+        // One kind chosen again replaces them all.
+        state->setSummary(NrCrt, grid::SummaryKind::Count);
+        QCOMPARE(state->summaries(NrCrt), std::vector<grid::SummaryKind>{grid::SummaryKind::Count});
+        QCOMPARE(state->footerLineCount(), 1);
+
+        auto gaps = amounts({NAN, 1.25, 2.5, NAN});
+        grid::ViewState view;
+        view.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        view.setColumns({{"suma", "suma", 0}});
+        view.setDataset(gaps.get());
+        view.setSummary(0, grid::SummaryKind::First);
+        view.addSummary(0, grid::SummaryKind::Last);
+        QCOMPARE(describe(view.footerValue(0, grid::SummaryKind::First)), QStringLiteral("double:1.25"));
+        QCOMPARE(describe(view.footerValue(0, grid::SummaryKind::Last)), QStringLiteral("double:2.5"));
     }
 
     // Sums a double cannot hold exactly: the ledger's 4 decimals come out as

@@ -71,6 +71,10 @@ private slots:
         QCOMPARE(grid::summaryName(grid::SummaryKind::Count), QStringLiteral("Număr"));
         QCOMPARE(grid::summaryName(grid::SummaryKind::Average), QStringLiteral("Medie"));
         QCOMPARE(grid::summaryName(grid::SummaryKind::None), QStringLiteral("Fără"));
+        // A balance's First and Last, beside the navigator's first and last record.
+        QCOMPARE(grid::summaryName(grid::SummaryKind::First), QStringLiteral("Primul"));
+        QCOMPARE(grid::summaryName(grid::SummaryKind::Last), QStringLiteral("Ultimul"));
+        QCOMPARE(QCoreApplication::translate("TfFisaContA_Morv", "Account totals"), QStringLiteral("Totaluri pe cont"));
         QCOMPARE(grid::DisplayFormat().text(grid::CellValue(true)), QStringLiteral("Adevărat"));
         QCOMPARE(grid::DisplayFormat().text(grid::CellValue(false)), QStringLiteral("Fals"));
 
