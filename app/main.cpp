@@ -5,11 +5,15 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char* argv[])
 {
     // Before Qt starts any thread that could read the environment meanwhile.
     db::ignoreLibpqEnvironment();
     QApplication application(argc, argv);
     app::configureApplication(application);
+    if (const QString notice = app::unverifiedTlsNotice(); !notice.isEmpty())
+        std::fprintf(stderr, "%s\n", notice.toLocal8Bit().constData());
     return app::runStartup(app::programFactories());
 }
