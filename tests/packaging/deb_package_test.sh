@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the program as it ships, with verified TLS against a CA of the
-# test's own, makes its .deb with cpack and checks it as a user would get it:
-# its control fields, that it holds the program, its desktop entry, its icon
-# and the CA in the package's data folder and nothing else, that every
+# test's own, makes its .deb with cpack and checks it as a user and a
+# distribution's packager would: its control fields, that it holds the
+# program, its desktop entry, icon, CA, manual page, changelog, copyright and
+# AppStream metadata and nothing else, that lintian, appstreamcli and
+# desktop-file-validate find nothing to report, that every
 # dependency is a package installed here in a version that satisfies it and
 # that the unpacked program finds all its libraries without the build tree;
 # then installs it with apt, starts the installed program (offscreen), which
@@ -55,7 +57,7 @@ cmake -S "$src" -B "$build" "${options[@]}" >"$work/configure.log" 2>&1 \
   || { cat "$work/configure.log" >&2; echo "FAIL: the verified build did not configure" >&2; exit 1; }
 check "the verified build's configure says so" grep -q "wMorv: verified TLS against $work/ca/ca.crt" "$work/configure.log"
 if grep -q "WMORV_INSECURE_TLS is ON" "$work/configure.log"; then fail "the verified build calls itself insecure"; fi
-cmake --build "$build" --target wMorv >"$work/build.log" 2>&1 \
+cmake --build "$build" --target wMorv wmorv_package_docs >"$work/build.log" 2>&1 \
   || { tail -n 50 "$work/build.log" >&2; echo "FAIL: the verified build did not build" >&2; exit 1; }
 
 "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 \
@@ -102,10 +104,22 @@ for d in "${deps[@]}"; do
   check "dependency installed: ${d# }" satisfied "$d"
 done
 
-# Files: the program, its desktop entry, its icon and its roots, nothing else.
-expected=$'./usr/bin/wMorv\n./usr/share/applications/wmorv.desktop\n./usr/share/icons/hicolor/256x256/apps/wmorv.png\n./usr/share/wmorv/wmorv-ca.pem'
+# Files: the program, its desktop entry, icon, roots, manual page, changelog,
+# copyright file and AppStream metadata, nothing else.
+expected=$(sort <<'LIST'
+./usr/bin/wMorv
+./usr/share/applications/wmorv.desktop
+./usr/share/icons/hicolor/256x256/apps/wmorv.png
+./usr/share/wmorv/wmorv-ca.pem
+./usr/share/man/man1/wMorv.1.gz
+./usr/share/doc/wmorv/changelog.gz
+./usr/share/doc/wmorv/copyright
+./usr/share/metainfo/ro.morv_demo.wmorv.metainfo.xml
+LIST
+)
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
-check "package files are the program, its desktop entry, icon and roots" test "$files" = "$expected"
+check "package files are the program, its desktop entry, icon, roots, manual, changelog, copyright, metadata" \
+  test "$files" = "$expected"
 [ "$files" = "$expected" ] || echo "files: $files" >&2
 
 dpkg -x "$deb" "$work/root"
@@ -138,6 +152,16 @@ check "every library found" test -z "$missing"
 check "the roots in the data folder are the build's CA" \
   cmp -s "$work/root/usr/share/wmorv/wmorv-ca.pem" "$work/ca/ca.crt"
 
+# As a distribution's packager checks it: lintian with no error or warning
+# (informational notes aside), AppStream metadata and desktop entry valid.
+lintian --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 || true
+lintian_findings=$(grep -E '^[EW]: ' "$work/lintian.log" || true)
+check "lintian reports no error or warning" test -z "$lintian_findings"
+[ -z "$lintian_findings" ] || echo "$lintian_findings" >&2
+check "appstreamcli validates the metadata" \
+  appstreamcli validate --no-net "$work/root/usr/share/metainfo/ro.morv_demo.wmorv.metainfo.xml"
+check "desktop-file-validate accepts the desktop entry" desktop-file-validate "$entry"
+
 # Installed with apt, as a user gets it.
 if DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=300 --no-install-recommends "$deb" \
      >"$work/apt.log" 2>&1; then
@@ -161,6 +185,10 @@ if [ "$installed_here" = yes ]; then
   check "installed program comes up and runs until closed (exit $rc)" test "$rc" -eq 124
   [ "$rc" -eq 124 ] || cat "$work/run.log" >&2
   if grep -q "WMORV_INSECURE_TLS" "$work/run.log"; then fail "the installed program calls itself unverified"; fi
+  # Answered on the terminal, with no display at all.
+  version=$(env -i PATH=/usr/bin:/bin HOME="$work/home" /usr/bin/wMorv --version 2>&1) || true
+  check "wMorv --version without a display prints the version" test "$version" = "wMorv 1.0.0.0"
+  check "the manual page is installed" test -f /usr/share/man/man1/wMorv.1.gz
 fi
 
 if [ "$failures" -eq 0 ]; then
