@@ -3,6 +3,7 @@
 #include "app/AppInstances.h"
 #include "app/TfMenuMorv.h"
 #include "app/ApplicationName.h"
+#include "data/DbAccount.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/Translations.h"
 
@@ -52,6 +53,15 @@ int runStartup(const InstanceFactories& factories)
     const int exitCode = QApplication::exec();
     instances.reset();
     return exitCode;
+}
+
+QString unverifiedTlsNotice()
+{
+    if (datamod::verifiesServers())
+        return {};
+    return QCoreApplication::translate(
+        "app", "wMorv: this build does not verify its servers' certificates (built with WMORV_INSECURE_TLS); "
+               "a machine on the network path can read the password and the data.");
 }
 
 } // namespace app

@@ -1,6 +1,7 @@
 #pragma once
 
 class QApplication;
+class QString;
 
 namespace app {
 
@@ -16,5 +17,10 @@ void configureApplication(QApplication& application);
 // order. Returns the exit code: 0 after a normal end, 1 after an error that
 // escaped start-up, which is shown in an "Application Error" box first.
 int runStartup(const InstanceFactories& factories);
+
+// What a build made with WMORV_INSECURE_TLS says once at start-up, on the
+// standard error: that it does not verify its servers. Empty for a build
+// that does.
+QString unverifiedTlsNotice();
 
 } // namespace app

@@ -32,4 +32,27 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "zlib1g (>= 1:1.2.13)")
 # A face with the widths of the windows' design fonts, so captions fit.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2")
 
+# The source package (`cpack --config CPackSourceConfig.cmake`) is the
+# source tree alone: no build folder (a CMakeCache.txt or a generated header
+# there would carry the build's options), no version control, no editor files.
+# Verbatim: the patterns below reach CPack as they are written here.
+set(CPACK_VERBATIM_VARIABLES ON)
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME "wmorv-${PROJECT_VERSION}")
+set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/CPackProjectOptions.cmake")
+set(CPACK_SOURCE_IGNORE_FILES
+  "/\\.git"
+  "/build[^/]*/"
+  "/_CPack_Packages/"
+  "/CMakeCache\\.txt$"
+  "/CMakeFiles/"
+  "\\.swp$"
+  "~$")
+# A build folder of any other name inside the source tree (cmake -B x).
+cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${PROJECT_BINARY_DIR}" NORMALIZE wmorv_build_inside_source)
+if(wmorv_build_inside_source AND NOT PROJECT_BINARY_DIR STREQUAL PROJECT_SOURCE_DIR)
+  string(REGEX REPLACE "([][+.*?()^$|\\])" "\\\\\\1" wmorv_build_pattern "${PROJECT_BINARY_DIR}")
+  list(APPEND CPACK_SOURCE_IGNORE_FILES "^${wmorv_build_pattern}/")
+endif()
+
 include(CPack)

@@ -52,8 +52,16 @@ std::string trustedRootsFile()
 #endif
     if (folder.isEmpty() || QFileInfo(folder).isRelative())
         folder = QStringLiteral("/nonexistent");
-    return QDir(folder).filePath(QString::fromLatin1(build::trustedRootsName)).toStdString();
+    const QString name = QString::fromLatin1(build::trustedRootsName);
+    const QString installed =
+        QDir::cleanPath(QDir(folder).filePath(QString::fromLatin1(build::dataFolderFromExecutable) + u'/' + name));
+    if (QFileInfo::exists(installed))
+        return installed.toStdString();
+    const QString beside = QDir(folder).filePath(name);
+    return (QFileInfo::exists(beside) ? beside : installed).toStdString();
 }
+
+bool verifiesServers() { return build::trustedRootsName[0] != '\0'; }
 
 void setAccount(db::Connection& connection)
 {

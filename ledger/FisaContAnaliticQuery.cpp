@@ -113,7 +113,12 @@ public:
         sums_.rulajCrLei += valoareCrLei;
 
         // nr_crt arrives as the count of the rows before the account.
-        rows.setInteger(r, nrCrt_, rows.integer(r, nrCrt_) + r + 1);
+        // Past the 64-bit range the server would refuse the sum as it
+        // refuses any numeric overflow, and so does this.
+        std::int64_t nrCrt = 0;
+        if (__builtin_add_overflow(rows.integer(r, nrCrt_), std::int64_t{r} + 1, &nrCrt))
+            throw db::DbError("numeric field overflow", "22003");
+        rows.setInteger(r, nrCrt_, nrCrt);
         balance(rows, r, shown(sums_.sold), soldDbIncremental_, soldCrIncremental_, soldFinal_, tipSoldFinal_);
         balance(rows, r, shown(sums_.soldLei), soldDbLeiIncremental_, soldCrLeiIncremental_, soldFinalLei_, -1);
         rows.setNumber(r, rulajDb_, shown(sums_.rulajDb));

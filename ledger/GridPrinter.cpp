@@ -419,8 +419,10 @@ void exportGridToPdf(const grid::ViewState& view, const PrintHeading& heading, c
     try {
         xlsx::AtomicFile file{std::filesystem::path(path.toStdString()),
                               ownerOnly ? xlsx::FileAccess::OwnerOnly : xlsx::FileAccess::UserDefault};
-        QFile out(QString::fromStdString(file.temporaryPath().string()));
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        // Through the descriptor that created the file: reopened by name, a
+        // link put under that name meanwhile would receive the pages.
+        QFile out;
+        if (!out.open(file.descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
             throw std::runtime_error(out.errorString().toStdString());
         {
             QPdfWriter writer(&out);

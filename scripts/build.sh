@@ -4,7 +4,8 @@
 # without them everything is built: the program, the tests and the benchmarks.
 # Arguments of the form -DNAME=VALUE are CMake options instead, given to the
 # configuration also when the folder was configured before (the demo sets
-# WMORV_CA_FILE this way).
+# WMORV_CA_FILE this way). A build needs either WMORV_CA_FILE or, to verify
+# no certificate, WMORV_INSECURE_TLS=ON.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}

@@ -23,7 +23,8 @@
 #
 # The account "ulv" gets the password the build compiled into wMorv, read from
 # the build tree (WMORV_BUILD_DIR, default build-demo/, the demo's): tests write it to
-# pgfixture-password at configure time; CMakeCache.txt has it otherwise.
+# pgfixture-password at configure time; otherwise it is the first line of the
+# build's WMORV_DB_PASSWORD_FILE (the cache names the file, never the password).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -64,7 +65,9 @@ build_password() {
   if [ -r "$build/pgfixture-password" ]; then
     pw=$(head -n 1 "$build/pgfixture-password")
   elif [ -r "$build/CMakeCache.txt" ]; then
-    pw=$(sed -n 's/^WMORV_DB_PASSWORD:[A-Z]*=//p' "$build/CMakeCache.txt" | head -n 1)
+    local file
+    file=$(sed -n 's/^WMORV_DB_PASSWORD_FILE:[A-Z]*=//p' "$build/CMakeCache.txt" | head -n 1)
+    [ -n "$file" ] && [ -r "$file" ] && pw=$(head -n 1 "$file" | tr -d '\r')
   fi
   [ -n "$pw" ] || die "no database password in the build tree $build; build the demo first: bash scripts/demo.sh"
   printf '%s' "$pw"
@@ -94,7 +97,7 @@ check_port() { # name port
     if [ "$port" = 5432 ]; then
       echo "wMorv looks for its directory server on port 5432. If it is a PostgreSQL cluster of this"
       echo "machine (see pg_lsclusters), stop it first, e.g.: pg_ctlcluster 15 main stop"
-      echo "or point a build at that server instead (-DWMORV_DIRECTORY_HOST=... -DWMORV_DB_PASSWORD=...)."
+      echo "or point a build at that server instead (-DWMORV_DIRECTORY_HOST=... -DWMORV_DB_PASSWORD_FILE=...)."
     else
       echo "Stop the program that listens there and run this again."
     fi

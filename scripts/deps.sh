@@ -10,7 +10,7 @@ packages=(
   postgresql postgresql-client openssl pgbouncer
   python3 python3-openpyxl libxml2-utils poppler-utils
   xvfb xauth fonts-dejavu-core fonts-liberation2
-  dpkg-dev file
+  dpkg-dev file lintian appstream desktop-file-utils
   clang-14 libclang-rt-14-dev libxml2-dev
 )
 

@@ -58,6 +58,7 @@ public:
     // would.
     using CalcFields = std::function<void(RowStore& rows, int row)>;
     void setOnCalcFields(CalcFields calc) { onCalcFields_ = std::move(calc); }
+    const CalcFields& onCalcFields() const { return onCalcFields_; }
 
     // Whether the rows may be edited and posted back (a query over one table).
     void setReadOnly(bool readOnly) { readOnly_ = readOnly; }

@@ -6,6 +6,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTextDocument>
 #include <QToolButton>
 
 namespace grid {
@@ -30,7 +31,9 @@ FilterBar::FilterBar(const std::optional<TableViewStyleSheet>& sheet, QWidget* p
 void FilterBar::setDescription(const QString& text)
 {
     text_->setText(text);
-    text_->setToolTip(text);
+    // The description quotes cell values; a tooltip reads markup unless it
+    // is given as escaped rich text.
+    text_->setToolTip(text.isEmpty() ? QString() : Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal));
     setVisible(!text.isEmpty());
 }
 

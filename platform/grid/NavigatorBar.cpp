@@ -52,6 +52,10 @@ NavigatorBar::NavigatorBar(QWidget* parent)
 {
     info_->setObjectName(QStringLiteral("navInfo"));
     note_->setObjectName(QStringLiteral("navNote"));
+    // The note names what the operator typed or picked: shown as written,
+    // never read as markup.
+    info_->setTextFormat(Qt::PlainText);
+    note_->setTextFormat(Qt::PlainText);
     QFont bold = note_->font();
     bold.setBold(true);
     note_->setFont(bold);

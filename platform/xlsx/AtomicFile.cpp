@@ -39,10 +39,30 @@ void syncFolder(const std::filesystem::path& folder)
         throwErrno(error);
 }
 
+// Whether users other than the owner may add files to the folder: a
+// group- or world-writable folder, or a sticky one (as /tmp is), where
+// others' files sit beside ours. Read through the folder's descriptor,
+// whatever links its name passes through. A folder that cannot be read is
+// taken as shared: the narrower rights cost nothing.
+bool folderSharedWithOthers(const std::filesystem::path& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    struct stat info{};
+    const bool known = ::fstat(fd, &info) == 0;
+    ::close(fd);
+    return !known || (info.st_mode & (S_IWGRP | S_IWOTH | S_ISVTX)) != 0;
+}
+
 } // namespace
 
 AtomicFile::AtomicFile(std::filesystem::path target, FileAccess access) : target_(std::move(target))
 {
+    // In a folder that others write to, the file is for its owner alone:
+    // nobody there should read the books through the umask's usual rights.
+    if (access == FileAccess::UserDefault && folderSharedWithOthers(folderOf(target_)))
+        access = FileAccess::OwnerOnly;
     // A folder under the target's name would only make the final rename fail
     // after all the writing; say so at once.
     struct stat info{};

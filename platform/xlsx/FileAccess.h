@@ -4,7 +4,9 @@ namespace xlsx {
 
 // Who may read and write a file the program writes.
 enum class FileAccess {
-    UserDefault, // the usual rights of a new file, as the user's umask makes them
+    UserDefault, // the usual rights of a new file, as the user's umask makes them,
+                 // except in a folder others may write to (group- or
+                 // world-writable, or sticky), where it is OwnerOnly
     OwnerOnly,   // read and write for the owner only (0600), whatever the umask
 };
 

@@ -17,6 +17,8 @@
 #include <QDialog>
 #include <QFile>
 #include <QIcon>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -208,9 +210,40 @@ private slots:
         QVERIFY(exe.open(QIODevice::ReadOnly));
         const QByteArray bytes = exe.readAll();
         QVERIFY(bytes.size() > 0);
-        const QByteArray password(WMORV_TEST_DB_PASSWORD);
+        QFile passwordFile(QStringLiteral(WMORV_TEST_PASSWORD_FILE));
+        QVERIFY(passwordFile.open(QIODevice::ReadOnly));
+        const QByteArray password = passwordFile.readLine().trimmed();
         QVERIFY(password.size() >= 4);
         QVERIFY(!bytes.contains(password));
+    }
+
+    // A build that verifies nothing says so once as it starts, where a user
+    // who starts it from a terminal sees it; one that verifies says nothing.
+    void unverifiedBuildSaysSoOnceAtStart()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(WMORV_TEST_EXECUTABLE), {});
+        QVERIFY(program.waitForStarted(10000));
+        // Up with its main window: the notice, if any, is written by then.
+        QTest::qWait(1500);
+        QCOMPARE(program.state(), QProcess::Running);
+        program.terminate();
+        QVERIFY(program.waitForFinished(10000));
+        const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+        const QString notice = app::unverifiedTlsNotice();
+        if (WMORV_TEST_VERIFIED) {
+            QVERIFY(notice.isEmpty());
+            QVERIFY2(!err.contains(QStringLiteral("WMORV_INSECURE_TLS")), qPrintable(err));
+        } else {
+            QVERIFY(notice.contains(QStringLiteral("does not verify its servers' certificates")));
+            QCOMPARE(err.count(notice + u'\n'), 1);
+        }
     }
 };
 

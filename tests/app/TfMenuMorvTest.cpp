@@ -10,10 +10,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -141,6 +149,51 @@ private slots:
         QCOMPARE(child<QWidget>(*f.menu, "PanelMenu")->geometry(), f.menu->rect());
         auto* user = child<QLabel>(*f.menu, "LabelUser");
         QVERIFY(user->width() >= user->fontMetrics().horizontalAdvance("User ana"));
+    }
+
+    // The database name and the user come from the directory and the sign-in:
+    // shown as written. Read as rich text, an <img> naming a FIFO would block
+    // the window until somebody wrote to it; a watchdog plays that writer
+    // after a while, so that such a fault fails the test instead of hanging it.
+    void serverTextIsShownAsWritten()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("pipe")));
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        std::atomic<bool> done{false};
+        std::atomic<bool> readByTheWindow{false};
+        std::thread watchdog([&] {
+            for (int i = 0; i < 100 && !done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            // Opening for writing without blocking succeeds only if a reader
+            // waits; each time one does, it is let go at once (rich text
+            // loads the image again at every layout).
+            do {
+                const int fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    readByTheWindow = true;
+                    ::close(fd);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            } while (!done);
+        });
+        const QString database = QStringLiteral("<b>ulv1</b><img src=\"%1\">").arg(QFile::decodeName(fifo));
+        const QString user = QStringLiteral("<i>ana</i> & co");
+        MenuFixture f;
+        f.signInAs(database, user);
+        auto* label = child<QLabel>(*f.menu, "LabelDataBase");
+        auto* userLabel = child<QLabel>(*f.menu, "LabelUser");
+        f.menu->repaint();
+        done = true;
+        watchdog.join();
+        QVERIFY2(!readByTheWindow, "the window opened the file an <img> in the database name named");
+        QCOMPARE(label->text(), database);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QCOMPARE(userLabel->text(), QStringLiteral("User ") + user);
+        QCOMPARE(userLabel->textFormat(), Qt::PlainText);
+        // Fitted to the text as written, markup and all.
+        QVERIFY(userLabel->width() >= userLabel->fontMetrics().horizontalAdvance(QStringLiteral("User ") + user));
     }
 
     void longDatabaseNameWraps()

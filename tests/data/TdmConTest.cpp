@@ -1,6 +1,7 @@
 // The data module as configured: connection settings, SQL texts exactly as
 // written (blanks included), declared fields, grid styles, the sign-in
 // fields, and the password never present as plain text.
+#include "data/DbAccount.h"
 #include "data/TdmCon.h"
 
 #include <filesystem>
@@ -46,18 +47,22 @@ TEST(TdmConConnections, CarryTheirSettingsAndStartDisconnected)
         EXPECT_EQ(con.port(), 5432);
         EXPECT_EQ(con.database(), c.database);
         EXPECT_EQ(con.userName(), "ulv");
-        EXPECT_EQ(con.hasPassword(), !std::string(WMORV_TEST_DB_PASSWORD).empty());
+        EXPECT_TRUE(con.hasPassword());
         EXPECT_EQ(con.sslMode(), c.ssl);
         EXPECT_EQ(con.disconnectedMode(), c.disconnected);
         EXPECT_EQ(con.connectTimeoutSeconds(), 15);
         EXPECT_FALSE(con.connected());
         // A build with WMORV_CA_FILE verifies every connection against the
-        // copy beside the executable; a build without it trusts no roots.
+        // installed copy in share/wmorv (named even where it is missing, as
+        // beside this test); a build without it trusts no roots.
         if (std::string(WMORV_TEST_CA_NAME).empty()) {
             EXPECT_EQ(con.trustedRoots(), "");
+            EXPECT_FALSE(datamod::verifiesServers());
         } else {
             EXPECT_EQ(std::filesystem::path(con.trustedRoots()),
-                      std::filesystem::canonical("/proc/self/exe").parent_path() / WMORV_TEST_CA_NAME);
+                      std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "share" / "wmorv"
+                          / WMORV_TEST_CA_NAME);
+            EXPECT_TRUE(datamod::verifiesServers());
         }
     }
 
@@ -309,9 +314,10 @@ std::string fileBytes(const char* path)
 
 TEST(TdmConPassword, NeverStoredAsPlainText)
 {
-    const std::string password = WMORV_TEST_DB_PASSWORD;
+    std::string password;
+    std::getline(std::ifstream(WMORV_TEST_PASSWORD_FILE), password);
     ASSERT_GE(password.size(), 4u) << "the check needs a password to look for";
-    for (const char* path : {WMORV_TEST_DATA_LIBRARY, WMORV_TEST_BUILD_CONFIG}) {
+    for (const char* path : {WMORV_TEST_DATA_LIBRARY, WMORV_TEST_BUILD_CONFIG, WMORV_TEST_CMAKE_CACHE}) {
         const std::string bytes = fileBytes(path);
         ASSERT_FALSE(bytes.empty()) << path;
         EXPECT_EQ(bytes.find(password), std::string::npos) << path;

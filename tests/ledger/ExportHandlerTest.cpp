@@ -296,6 +296,9 @@ private slots:
         QTest::newRow("folder below it") << "below/mine.xlsx" << 0600;
         QTest::newRow("through a link to it") << "../link/mine.xlsx" << 0600;
         QTest::newRow("elsewhere") << "../elsewhere/mine.xlsx" << 0644;
+        // Folders other users write to, as /tmp and shared folders are.
+        QTest::newRow("sticky world-writable folder") << "../sticky/mine.xlsx" << 0600;
+        QTest::newRow("group-writable folder") << "../group/mine.xlsx" << 0600;
     }
 
     void allUsersFolderGetsOwnerOnlyFiles()
@@ -306,6 +309,11 @@ private slots:
         const QString common = outer.filePath(QStringLiteral("common"));
         QVERIFY(QDir().mkpath(common + QStringLiteral("/below")));
         QVERIFY(QDir().mkpath(outer.filePath(QStringLiteral("elsewhere"))));
+        for (const auto& [name, folderMode] : {std::pair{"sticky", 01777}, std::pair{"group", 0770}}) {
+            const QByteArray shared = QFile::encodeName(outer.filePath(QString::fromLatin1(name)));
+            QVERIFY(QDir().mkpath(QFile::decodeName(shared)));
+            QCOMPARE(::chmod(shared.constData(), mode_t(folderMode)), 0);
+        }
         QVERIFY(QFile::link(common, outer.filePath(QStringLiteral("link"))));
         desktopServices->setCommonAppDataFolder(common);
         searchMarch411();

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 
 namespace {
@@ -411,6 +412,49 @@ TEST_F(LedgerQuery, RunningSumOfTenToTheTwentyOverflows)
     EXPECT_NE(error.find("numeric field overflow"), std::string::npos) << error;
     EXPECT_EQ(state, "22003");
     EXPECT_FALSE(q.dsFisaContAnalitic.active());
+}
+
+// nr_crt is the server's count of the rows before the account plus the row's
+// place: a count near the 64-bit limit is refused as the server refuses a
+// numeric overflow, never wrapped round (the calculation alone, on rows made
+// here: no server holds that many rows).
+TEST(LedgerRunningColumns, NrCrtPastTheSixtyFourBitRangeIsRefused)
+{
+    ledger::FisaContAnaliticQuery q(nullptr);
+    const db::Query& ds = q.dsFisaContAnalitic;
+    db::RowStore rows;
+    rows.reset(ds.fields());
+    const int nrCrt = ds.fieldIndex("nr_crt");
+    const auto add = [&](std::int64_t before) {
+        const int r = rows.appendRow();
+        rows.setText(r, ds.fieldIndex("conts"), "411");
+        rows.setText(r, ds.fieldIndex("conta"), "411.01");
+        rows.setInteger(r, nrCrt, before);
+        return r;
+    };
+    constexpr std::int64_t top = std::numeric_limits<std::int64_t>::max();
+    struct Case { std::int64_t before; int row; std::optional<std::int64_t> nrCrt; };
+    const Case cases[] = {{top - 1, 0, top}, {top - 2, 1, top}, {top - 1, 1, std::nullopt}, {top, 0, std::nullopt}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        rows.reset(ds.fields());
+        for (int r = 0; r < c.row; ++r)
+            ds.onCalcFields()(rows, add(0));
+        const int r = add(c.before);
+        ASSERT_EQ(r, c.row);
+        if (c.nrCrt) {
+            ds.onCalcFields()(rows, r);
+            EXPECT_EQ(rows.integer(r, nrCrt), *c.nrCrt);
+        } else {
+            try {
+                ds.onCalcFields()(rows, r);
+                ADD_FAILURE() << "no refusal";
+            } catch (const db::DbError& e) {
+                EXPECT_STREQ(e.what(), "numeric field overflow");
+                EXPECT_EQ(e.sqlState(), "22003");
+            }
+        }
+    }
 }
 
 } // namespace

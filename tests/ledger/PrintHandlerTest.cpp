@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <memory>
 
 namespace {
@@ -171,6 +173,25 @@ private slots:
         QVERIFY(pdf.pageHas(0, "conts conta data_doc tip_doc"));
         QCOMPARE(pdf.linesWith("Alfa SA").size(), std::size_t(1));
         QVERIFY(pdf.linesWith("Alfa SA")[0].find("C001") != std::string::npos);
+    }
+
+    // Into a folder others write to (as /tmp), outside the all-users folder,
+    // the PDF is its owner's alone whatever the umask would give.
+    void exportPdfIntoASharedFolderIsOwnerOnly()
+    {
+        QTemporaryDir shared;
+        QVERIFY(shared.isValid());
+        QCOMPARE(::chmod(QFile::encodeName(shared.path()).constData(), 01777), 0);
+        searchMarch411();
+        testapp::BoxCatcher boxes;
+        const mode_t oldMask = ::umask(022);
+        exportPdfTo(shared.filePath(QStringLiteral("fisa.pdf")));
+        ::umask(oldMask);
+        QVERIFY(boxes.seen.empty());
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(shared.filePath(QStringLiteral("fisa.pdf"))).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 07777), 0600);
+        QCOMPARE(pdftest::readPdf(shared.filePath(QStringLiteral("fisa.pdf")).toStdString()).pageCount(), 1);
     }
 
     void exportPdfFailureSaysWhyAndLeavesNothing()

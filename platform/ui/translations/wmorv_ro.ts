@@ -220,4 +220,11 @@
         <translation>Înregistrarea din director a companiei „%1” dă portul %2; un port este un număr de la 1 la 65535</translation>
     </message>
 </context>
+<context>
+    <name>app</name>
+    <message>
+        <source>wMorv: this build does not verify its servers&apos; certificates (built with WMORV_INSECURE_TLS); a machine on the network path can read the password and the data.</source>
+        <translation>wMorv: această versiune nu verifică certificatele serverelor (construită cu WMORV_INSECURE_TLS); un calculator de pe calea rețelei poate citi parola și datele.</translation>
+    </message>
+</context>
 </TS>

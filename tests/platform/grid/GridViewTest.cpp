@@ -20,6 +20,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextDocument>
+#include <QLabel>
 #include <QToolButton>
 #include <QtTest>
 
@@ -763,6 +765,46 @@ private slots:
         view->table()->horizontalScrollBar()->setValue(view->table()->horizontalScrollBar()->maximum());
         header()->resizeSection(Partener, 150);
         QCOMPARE(footerLeft(NrCrt), headerLeft(NrCrt));
+    }
+
+    // Values come from servers: markup in them is shown as written, in the
+    // cells, the group rows, the filter bar and its tooltip, and the
+    // navigator's note, never read as rich text (an <img> would load a file).
+    void markupInValuesIsShownAsWritten()
+    {
+        const QString markup = QStringLiteral("<b>Alfa</b> <img src=/dev/zero> & co");
+        ds->appendRow({std::string("401.09"), markup.toStdString(), 1.0, db::Value{}, std::int64_t{8}});
+        ds->refresh();
+        // What a label or a tooltip shows for a text in a format: automatic
+        // reads markup as rich text wherever Qt::mightBeRichText finds it.
+        const auto shown = [](const QString& text, Qt::TextFormat format) {
+            if (format == Qt::PlainText || (format == Qt::AutoText && !Qt::mightBeRichText(text)))
+                return text;
+            QTextDocument document;
+            document.setHtml(text);
+            return document.toPlainText();
+        };
+
+        view->setValueFilter(Partener, {{markup}, false});
+        QCOMPARE(viewDataRows(*view), (std::vector<int>{7}));
+        QCOMPARE(view->model()->index(0, Partener).data().toString(), markup);
+        const QString description = QStringLiteral("partener is ") + markup;
+        QCOMPARE(view->filterBar()->description(), description);
+        auto* filterText = view->filterBar()->findChild<QLabel*>(QStringLiteral("filterText"));
+        QVERIFY(filterText);
+        QCOMPARE(shown(filterText->text(), filterText->textFormat()), description);
+        QCOMPARE(shown(filterText->toolTip(), Qt::AutoText).simplified(), description);
+
+        view->groupBy(Partener);
+        QCOMPARE(viewLines(*view), (QStringList{"G0 partener: " + markup + " (1)"}));
+
+        view->navigator()->setNote(markup);
+        auto* note = view->navigator()->findChild<QLabel*>(QStringLiteral("navNote"));
+        QVERIFY(note);
+        QCOMPARE(shown(note->text(), note->textFormat()), markup);
+        auto* info = view->navigator()->findChild<QLabel*>(QStringLiteral("navInfo"));
+        QVERIFY(info);
+        QCOMPARE(info->textFormat(), Qt::PlainText);
     }
 
     void unknownFieldLeavesTheGridAsItWas()

@@ -79,4 +79,43 @@ TEST(AtomicFile, OwnerOnlyIgnoresAWideUmaskAndDefaultFollowsIt)
     ::umask(oldMask);
 }
 
+// Where others may add files (a group- or world-writable folder, or a sticky
+// one as /tmp is), a file of the usual rights is for its owner alone; a
+// folder that only its owner writes keeps the umask's rights.
+TEST(AtomicFile, SharedFoldersGetOwnerOnlyFiles)
+{
+    ScratchFolder dir;
+    const mode_t oldMask = ::umask(0);
+    struct Case { const char* name; mode_t folderMode; mode_t fileMode; };
+    const Case cases[] = {
+        {"owner only", 0700, 0666},
+        {"readable by all", 0755, 0666},
+        {"group-writable", 0770, 0600},
+        {"world-writable", 0777, 0600},
+        {"sticky and world-writable", 01777, 0600},
+        {"sticky only", 01755, 0600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir.path() / c.name;
+        ASSERT_TRUE(fs::create_directory(folder));
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        const fs::path target = folder / "book.xlsx";
+        xlsx::AtomicFile file(target);
+        {
+            struct stat info {};
+            ASSERT_EQ(::fstat(file.descriptor(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, c.fileMode) << "from the moment it is made";
+        }
+        xlsx::ZipPackage package(file.descriptor());
+        package.addPart("a.xml", "<a/>");
+        package.close();
+        file.commit();
+        struct stat info {};
+        ASSERT_EQ(::stat(target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.fileMode);
+    }
+    ::umask(oldMask);
+}
+
 } // namespace

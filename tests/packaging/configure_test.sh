@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# What configuring asks of a builder, in throwaway build folders: without a
+# roots file it stops and says how to go on; opting out by name configures
+# and says what that means; a password given on the command line is refused
+# and left out of the cache; a password file is read, and the password
+# appears neither in CMakeCache.txt nor in the generated header.
+#   configure_test.sh SOURCE_DIR
+set -euo pipefail
+src=${1:?source dir}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+ok() { echo "ok: $1"; }
+bad() { echo "FAIL: $1" >&2; failures=$((failures + 1)); }
+configure() { # folder, options... (output in folder.log)
+  local dir=$work/$1
+  shift
+  cmake -S "$src" -B "$dir" -DBUILD_TESTING=OFF "$@" >"$dir.log" 2>&1
+}
+
+if configure none; then bad "configured without a roots file"; else
+  grep -q "needs the root" "$work/none.log" && grep -q -- "-DWMORV_CA_FILE=" "$work/none.log" \
+    && grep -q -- "-DWMORV_INSECURE_TLS=ON" "$work/none.log" \
+    && ok "no roots file: stops and names both ways on" || { cat "$work/none.log" >&2; bad "no roots file: unclear message"; }
+fi
+
+if configure insecure -DWMORV_INSECURE_TLS=ON; then
+  grep -q "WMORV_INSECURE_TLS is ON: this wMorv does not verify" "$work/insecure.log" \
+    && ok "opted out: configures and says so" || bad "opted out without saying so"
+else
+  cat "$work/insecure.log" >&2
+  bad "opting out did not configure"
+fi
+
+secret="Pw-$(od -An -N8 -tx1 /dev/urandom | tr -d ' \n')"
+if configure given -DWMORV_INSECURE_TLS=ON -DWMORV_DB_PASSWORD="$secret"; then bad "took a password from the command line"; else
+  grep -q "WMORV_DB_PASSWORD_FILE" "$work/given.log" && ok "a password on the command line is refused" \
+    || bad "refused the command-line password without naming the file option"
+fi
+if grep -rqF "$secret" "$work/given" 2>/dev/null; then bad "the refused password stayed in the build folder"; else
+  ok "the refused password is nowhere in the build folder"
+fi
+
+mkdir -p "$work/ca"
+bash "$src/scripts/local-ca.sh" ca "$work/ca" "configure test CA"
+(umask 077 && printf '%s\n' "$secret" >"$work/password")
+if configure filed -DWMORV_CA_FILE="$work/ca/ca.crt" -DWMORV_DB_PASSWORD_FILE="$work/password"; then
+  grep -q "wMorv: verified TLS against $work/ca/ca.crt" "$work/filed.log" && ok "verified build says so" \
+    || bad "verified build is silent"
+  grep -q "^WMORV_DB_PASSWORD_FILE:FILEPATH=$work/password$" "$work/filed/CMakeCache.txt" \
+    && ok "the cache names the password file" || bad "the cache does not name the password file"
+  header=$work/filed/data/generated/data/BuildConfig.h
+  [ -s "$header" ] && ok "the header is generated" || bad "no generated header"
+  if grep -rqF "$secret" "$work/filed"; then bad "the password is in the build folder: $(grep -rlF "$secret" "$work/filed")"
+  else ok "the password is nowhere in the build folder (cache, header, build rules)"; fi
+  grep -q 'passwordCipher' "$header" && ok "the header carries the password enciphered" || bad "no cipher in the header"
+else
+  cat "$work/filed.log" >&2
+  bad "a verified build with a password file did not configure"
+fi
+
+if [ "$failures" -eq 0 ]; then echo "configure: all checks passed"; else exit 1; fi
