@@ -385,6 +385,9 @@ int main(int argc, char** argv)
                         "reference", "previous", "dataset", "psql", "table", "/table", "bytes/row", "loop_stall", "first_rows", "grid");
             db::Connection conUlv("conUlv");
             configure(conUlv, o, databaseName(scale));
+            // As a search sets it in its own transaction; this session runs
+            // the statement outside one.
+            conUlv.exec("set jit = off");
             ledger::FisaContAnaliticQuery dataset(&conUlv);
             for (const std::string& conts : o.accounts) {
                 const Figures f = measure(o, databaseName(scale), conUlv, dataset, statements, conts);
