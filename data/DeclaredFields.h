@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/Dataset.h"
+#include "dataset/Dataset.h"
 
 #include <span>
 

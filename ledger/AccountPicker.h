@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/DataSource.h"
+#include "dataset/DataSource.h"
 #include "db/Query.h"
 #include "grid/ColumnDef.h"
 #include "grid/TableViewStyleSheet.h"

@@ -1,7 +1,7 @@
 #include "FisaContAnaliticQuery.h"
 
-#include "db/DbError.h"
-#include "db/NumericRound.h"
+#include "dataset/DbError.h"
+#include "dataset/NumericRound.h"
 
 #include <QCoreApplication>
 #include <QFile>

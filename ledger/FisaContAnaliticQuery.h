@@ -2,7 +2,7 @@
 
 #include "PeriodRule.h"
 
-#include "db/DataSource.h"
+#include "dataset/DataSource.h"
 #include "db/Query.h"
 
 #include <optional>

@@ -4,7 +4,7 @@
 #include "SearchStopped.h"
 
 #include "db/Connection.h"
-#include "db/DbError.h"
+#include "dataset/DbError.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 

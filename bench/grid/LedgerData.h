@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/Dataset.h"
+#include "dataset/MemoryDataset.h"
 
 #include <memory>
 

@@ -22,7 +22,7 @@
 #include "ledger/FisaContAnaliticQuery.h"
 
 #include "db/Connection.h"
-#include "db/DbError.h"
+#include "dataset/DbError.h"
 #include "db/LibpqEnvironment.h"
 #include "db/SqlParams.h"
 #include "grid/GridView.h"

@@ -1,6 +1,6 @@
 #include "Connection.h"
 
-#include "DbError.h"
+#include "dataset/DbError.h"
 #include "HostResolver.h"
 #include "TlsParameters.h"
 

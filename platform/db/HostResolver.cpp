@@ -1,6 +1,6 @@
 #include "HostResolver.h"
 
-#include "DbError.h"
+#include "dataset/DbError.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

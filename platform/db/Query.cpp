@@ -1,8 +1,8 @@
 #include "Query.h"
 
 #include "Connection.h"
-#include "DbError.h"
-#include "FieldText.h"
+#include "dataset/DbError.h"
+#include "dataset/FieldText.h"
 #include "PgResult.h"
 
 #include <algorithm>

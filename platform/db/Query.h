@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Dataset.h"
+#include "dataset/Dataset.h"
 #include "SqlParams.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "db/Dataset.h"
-#include "db/Values.h"
+#include "dataset/Dataset.h"
+#include "dataset/Values.h"
 
 #include <cstdint>
 #include <string_view>

@@ -5,8 +5,8 @@
 #include "ValueFilter.h"
 #include "ViewState.h"
 
-#include "db/DataSource.h"
-#include "db/Dataset.h"
+#include "dataset/DataSource.h"
+#include "dataset/Dataset.h"
 
 #include <QPointer>
 #include <QWidget>

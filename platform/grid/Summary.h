@@ -2,8 +2,8 @@
 
 #include "CellValue.h"
 
-#include "db/Dataset.h"
-#include "db/FieldKind.h"
+#include "dataset/Dataset.h"
+#include "dataset/FieldKind.h"
 
 #include <QString>
 

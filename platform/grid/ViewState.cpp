@@ -4,7 +4,7 @@
 
 #include "ColumnIndex.h"
 
-#include "db/Dataset.h"
+#include "dataset/Dataset.h"
 
 #include <QCollator>
 

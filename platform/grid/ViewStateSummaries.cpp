@@ -2,7 +2,7 @@
 // First/Last values a statement reads its opening and closing balance from.
 #include "ViewState.h"
 
-#include "db/Dataset.h"
+#include "dataset/Dataset.h"
 
 #include <QCoreApplication>
 

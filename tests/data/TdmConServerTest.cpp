@@ -4,7 +4,7 @@
 #include "PgFixture.h"
 
 #include "data/TdmCon.h"
-#include "db/DbError.h"
+#include "dataset/DbError.h"
 
 #include <gtest/gtest.h>
 

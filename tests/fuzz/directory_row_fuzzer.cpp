@@ -7,7 +7,7 @@
 #include "FuzzCheck.h"
 
 #include "db/Connection.h"
-#include "db/FieldText.h"
+#include "dataset/FieldText.h"
 #include "login/SignInSequence.h"
 
 #include <QString>

@@ -8,8 +8,8 @@
 // odd, as the bytes of a value that is formatted as the server formats it.
 #include "FuzzCheck.h"
 
-#include "db/FieldText.h"
-#include "db/Values.h"
+#include "dataset/FieldText.h"
+#include "dataset/Values.h"
 
 #include <cerrno>
 #include <chrono>

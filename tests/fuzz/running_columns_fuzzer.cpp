@@ -7,7 +7,7 @@
 // server's count plus the row's place.
 #include "FuzzCheck.h"
 
-#include "db/DbError.h"
+#include "dataset/DbError.h"
 #include "ledger/FisaContAnaliticQuery.h"
 
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "ledger/FisaContAnaliticQuery.h"
 
 #include "db/Connection.h"
-#include "db/DbError.h"
+#include "dataset/DbError.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "PgFixture.h"
 
-#include "db/Dataset.h"
+#include "dataset/Dataset.h"
 
 #include <string>
 #include <vector>

@@ -10,7 +10,7 @@
 
 #include "data/TdmCon.h"
 #include "db/Connection.h"
-#include "db/DbError.h"
+#include "dataset/DbError.h"
 #include "ledger/FisaContAnaliticQuery.h"
 #include "ledger/SheetSearch.h"
 

@@ -1,6 +1,6 @@
 #include "PgFixture.h"
 
-#include "db/DbError.h"
+#include "dataset/DbError.h"
 #include "db/LibpqEnvironment.h"
 
 #include <libpq-fe.h>

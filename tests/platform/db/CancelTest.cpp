@@ -9,7 +9,7 @@
 #include "PgFixture.h"
 
 #include "db/Connection.h"
-#include "db/DbError.h"
+#include "dataset/DbError.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

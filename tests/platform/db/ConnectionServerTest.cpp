@@ -4,7 +4,7 @@
 #include "SilentListener.h"
 
 #include "db/Connection.h"
-#include "db/DbError.h"
+#include "dataset/DbError.h"
 #include "db/LibpqEnvironment.h"
 #include "db/Query.h"
 

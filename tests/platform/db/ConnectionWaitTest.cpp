@@ -5,7 +5,7 @@
 #include "SilentListener.h"
 
 #include "db/Connection.h"
-#include "db/DbError.h"
+#include "dataset/DbError.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -5,9 +5,9 @@
 #include "PgFixture.h"
 
 #include "db/Connection.h"
-#include "db/DbError.h"
-#include "db/NumericRound.h"
-#include "db/Values.h"
+#include "dataset/DbError.h"
+#include "dataset/NumericRound.h"
+#include "dataset/Values.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "PgFixture.h"
 
 #include "db/Connection.h"
-#include "db/DbError.h"
+#include "dataset/DbError.h"
 
 #include <QCoreApplication>
 #include <QTimer>

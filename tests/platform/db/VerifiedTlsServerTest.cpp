@@ -3,7 +3,7 @@
 #include "PgFixture.h"
 
 #include "db/Connection.h"
-#include "db/DbError.h"
+#include "dataset/DbError.h"
 
 #include <gtest/gtest.h>
 

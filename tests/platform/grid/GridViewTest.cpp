@@ -1,6 +1,6 @@
 #include "GridTestData.h"
 
-#include "db/DbError.h"
+#include "dataset/DbError.h"
 #include "grid/ColumnDrag.h"
 #include "grid/FilterBar.h"
 #include "grid/GridFooter.h"

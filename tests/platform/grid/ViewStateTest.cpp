@@ -1,6 +1,6 @@
 #include "GridTestData.h"
 
-#include "db/DbError.h"
+#include "dataset/DbError.h"
 #include "grid/GroupText.h"
 #include "grid/ViewState.h"
 

@@ -6,7 +6,7 @@
 #include "ui/ErrorDisplay.h"
 #include "ui/Guarded.h"
 #include "ui/SilentAbort.h"
-#include "db/DbError.h"
+#include "dataset/DbError.h"
 
 #include <QPushButton>
 #include <QtTest>

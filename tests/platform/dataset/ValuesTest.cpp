@@ -1,7 +1,7 @@
-#include "db/Dataset.h"
-#include "db/FieldKind.h"
-#include "db/FieldText.h"
-#include "db/Values.h"
+#include "dataset/MemoryDataset.h"
+#include "dataset/FieldKind.h"
+#include "dataset/FieldText.h"
+#include "dataset/Values.h"
 
 #include <gtest/gtest.h>
 
