@@ -5,6 +5,7 @@
 #include "ExportName.h"
 #include "GridWorkbookExport.h"
 #include "GridPrinter.h"
+#include "IdleAccounts.h"
 #include "PeriodRule.h"
 #include "SheetPrint.h"
 #include "SearchStopped.h"
@@ -261,6 +262,25 @@ TfFisaContA_Morv::TfFisaContA_Morv(TdmCon& dm, std::function<TfrmConts_select&()
     ui->cxGrid1->addMenuAction(accountTotals);
     connect(accountTotals, &QAction::triggered, this,
             guarded([this] { ui->cxGrid1->applyView(ledger::showAccountTotals); }));
+    // Two options of the view, off until the operator turns them on.
+    amountsInTwoDecimals_ = new QAction(tr("Amounts with two decimals"), this);
+    amountsInTwoDecimals_->setObjectName(QStringLiteral("actAmountsInTwoDecimals"));
+    amountsInTwoDecimals_->setCheckable(true);
+    ui->cxGrid1->addMenuAction(amountsInTwoDecimals_);
+    connect(amountsInTwoDecimals_, &QAction::toggled, this, guarded([this] {
+        const bool on = amountsInTwoDecimals_->isChecked();
+        ui->cxGrid1->applyView([on](grid::ViewState& view) { view.setAmountsInTwoDecimals(on); });
+    }));
+    hideIdleAccounts_ = new QAction(tr("Hide accounts without balance or movement"), this);
+    hideIdleAccounts_->setObjectName(QStringLiteral("actHideIdleAccounts"));
+    hideIdleAccounts_->setCheckable(true);
+    ui->cxGrid1->addMenuAction(hideIdleAccounts_);
+    connect(hideIdleAccounts_, &QAction::toggled, this, guarded([this] {
+        const bool on = hideIdleAccounts_->isChecked();
+        ui->cxGrid1->applyView([on](grid::ViewState& view) {
+            view.setRowExclusion(on ? grid::ViewState::RowExclusion(ledger::idleAccountRows) : nullptr);
+        });
+    }));
     ui->cxGrid1->addMenuAction(printPreview);
     ui->cxGrid1->addMenuAction(exportPdf);
     connect(printPreview, &QAction::triggered, this, guarded(this, &TfFisaContA_Morv::actPrintPreviewExecute));

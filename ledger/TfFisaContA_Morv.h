@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -89,4 +90,6 @@ private:
     std::function<TfrmConts_select&()> frmConts_select_;
     ledger::ShownResult shownResult_;
     int ledgerListener_ = 0;
+    QAction* amountsInTwoDecimals_ = nullptr;
+    QAction* hideIdleAccounts_ = nullptr;
 };

@@ -66,7 +66,9 @@ void ViewState::bindFields(std::vector<Column>& columns, const db::Dataset* data
 
 void ViewState::setLocale(const QLocale& locale)
 {
+    const bool twoDecimals = format_.amountsInTwoDecimals();
     format_ = DisplayFormat(locale);
+    format_.setAmountsInTwoDecimals(twoDecimals);
     collationLocale_ = locale;
     dataChanged();
 }
@@ -74,6 +76,7 @@ void ViewState::setLocale(const QLocale& locale)
 void ViewState::dataChanged()
 {
     indexes_.clear();
+    exclusionDirty_ = true;
     invalidate(Stage::Rows);
 }
 
@@ -437,13 +440,16 @@ void ViewState::filterRows() const
         tests.push_back(std::move(test));
     }
 
-    if (tests.empty()) {
+    const std::vector<std::uint8_t>* excluded = excludedRows();
+    if (tests.empty() && !excluded) {
         rows_.resize(static_cast<std::size_t>(n));
         std::iota(rows_.begin(), rows_.end(), 0);
         return;
     }
     rows_.reserve(static_cast<std::size_t>(n));
     for (int row = 0; row < n; ++row) {
+        if (excluded && (*excluded)[static_cast<std::size_t>(row)])
+            continue;
         bool ok = true;
         for (const Test& t : tests)
             if (!t.pass[t.index->id(row)]) {

@@ -57,6 +57,10 @@
         <translation>Înregistrarea %1 din %2</translation>
     </message>
     <message>
+        <source> (%1 hidden)</source>
+        <translation> (%1 ascunse)</translation>
+    </message>
+    <message>
         <source>(Blanks)</source>
         <translation>(Goale)</translation>
     </message>
@@ -180,6 +184,14 @@
     <message>
         <source>Account totals</source>
         <translation>Totaluri pe cont</translation>
+    </message>
+    <message>
+        <source>Amounts with two decimals</source>
+        <translation>Sume cu două zecimale</translation>
+    </message>
+    <message>
+        <source>Hide accounts without balance or movement</source>
+        <translation>Ascunde conturile fără sold și fără mișcări</translation>
     </message>
     <message>
         <source>Print preview...</source>
