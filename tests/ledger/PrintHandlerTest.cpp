@@ -104,7 +104,7 @@ private slots:
         std::unique_ptr<QMenu> rows(grid->createRowMenu(grid));
         QVERIFY(rows);
         const QStringList owners{"Account totals", "Amounts with two decimals", "Hide accounts without balance or movement",
-                                 "Print preview...", "Export PDF..."};
+                                 "Reset layout", "Print preview...", "Export PDF..."};
         QCOMPARE(texts(rows->actions()), owners);
         std::unique_ptr<QMenu> column(grid->createColumnMenu(0, grid));
         QCOMPARE(texts(column->actions()).mid(texts(column->actions()).size() - owners.size()), owners);

@@ -78,6 +78,7 @@ private slots:
         QCOMPARE(grid::summaryName(grid::SummaryKind::Last), QStringLiteral("Ultimul"));
         QCOMPARE(QCoreApplication::translate("TfFisaContA_Morv", "Account totals"), QStringLiteral("Totaluri pe cont"));
         QCOMPARE(QCoreApplication::translate("TfFisaContA_Morv", "Amounts with two decimals"), QStringLiteral("Sume cu două zecimale"));
+        QCOMPARE(QCoreApplication::translate("TfFisaContA_Morv", "Reset layout"), QStringLiteral("Resetează aranjamentul"));
         QCOMPARE(grid::DisplayFormat().text(grid::CellValue(true)), QStringLiteral("Adevărat"));
         QCOMPARE(grid::DisplayFormat().text(grid::CellValue(false)), QStringLiteral("Fals"));
 
