@@ -52,9 +52,10 @@ void saveSheetLayout(const QString& path, const SheetLayout& layout)
     storage::saveFileAtomically(path, QJsonDocument(file).toJson(QJsonDocument::Indented));
 }
 
-SheetLayout loadSheetLayout(const QString& path)
+SheetLayout loadSheetLayout(const QString& path) { return parseSheetLayout(storage::loadSmallFile(path, largestFile)); }
+
+SheetLayout parseSheetLayout(const QByteArray& bytes)
 {
-    const QByteArray bytes = storage::loadSmallFile(path, largestFile);
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)

@@ -30,5 +30,7 @@ void saveSheetLayout(const QString& path, const SheetLayout& layout);
 // is wrong (not a layout, another version, cut off, a value out of place);
 // the grid's part is checked when it is applied.
 SheetLayout loadSheetLayout(const QString& path);
+// The same for the file's bytes.
+SheetLayout parseSheetLayout(const QByteArray& bytes);
 
 } // namespace ledger
