@@ -90,7 +90,9 @@ public:
     // Fractional numbers in two decimals with the locale's thousands
     // separators (DisplayFormat), in the grid, its summaries, the value
     // filter, print and whatever else reads the texts here; the workbook
-    // gives such cells a matching number format. Off by default.
+    // gives such cells a matching number format. Off by default. Value
+    // filters on amount columns are rewritten in the new texts, so a change
+    // keeps the rows shown.
     void setAmountsInTwoDecimals(bool on);
     bool amountsInTwoDecimals() const { return format_.amountsInTwoDecimals(); }
     // A rule of the owner's that leaves dataset rows out of the view before

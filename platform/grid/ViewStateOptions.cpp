@@ -1,5 +1,7 @@
 #include "ViewState.h"
 
+#include "ColumnIndex.h"
+
 #include "db/Dataset.h"
 
 #include <algorithm>
@@ -26,8 +28,23 @@ void ViewState::setAmountsInTwoDecimals(bool on)
 {
     if (format_.amountsInTwoDecimals() == on)
         return;
+    // A value filter holds display texts: on an amount column it is
+    // rewritten in the new texts, so the same rows stay shown.
+    const DisplayFormat before = format_;
     format_.setAmountsInTwoDecimals(on);
-    // The filters compare display texts.
+    if (const db::RowStore* rows = store())
+        for (auto& [id, filter] : valueFilters_) {
+            if (columnKind(id) != db::FieldKind::Float)
+                continue;
+            const ColumnIndex& idx = index(id);
+            QSet<QString> values;
+            for (std::uint32_t valueId = 0; valueId < idx.idCount(); ++valueId) {
+                const CellValue v = idx.value(*rows, valueId);
+                if (!isBlank(v) && filter.values.contains(before.text(v)))
+                    values.insert(format_.text(v));
+            }
+            filter.values = std::move(values);
+        }
     invalidate(Stage::Rows);
 }
 

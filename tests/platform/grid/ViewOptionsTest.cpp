@@ -56,6 +56,25 @@ private slots:
             QCOMPARE(state.format().summaryText(value), twoDecimals);
     }
 
+    // A value filter on an amount keeps its rows when the amounts change
+    // their look; a filter on another column is left as it is.
+    void valueFiltersFollowTheAmountsTexts()
+    {
+        auto ds = gridtest::ledgerDataset();
+        auto state = gridtest::ledgerViewState(ds.get());
+        state->setValueFilter(2, grid::ValueFilter{{QStringLiteral("10.5"), QStringLiteral("2")}, false});
+        state->setValueFilter(0, grid::ValueFilter{{QStringLiteral("401.01"), QStringLiteral("401.02")}, false});
+        QCOMPARE(state->filteredRowCount(), 3); // rows 0, 1 and 5
+        state->setAmountsInTwoDecimals(true);
+        QCOMPARE(state->filteredRowCount(), 3);
+        QCOMPARE(state->valueFilter(2)->values, (QSet<QString>{"10.50", "2.00"}));
+        QCOMPARE(state->valueFilter(0)->values, (QSet<QString>{"401.01", "401.02"}));
+        QCOMPARE(state->filterChoices(2), (QStringList{"-7.25", "2.00", "9.00", "10.50", "100.00"}));
+        state->setAmountsInTwoDecimals(false);
+        QCOMPARE(state->filteredRowCount(), 3);
+        QCOMPARE(state->valueFilter(2)->values, (QSet<QString>{"10.5", "2"}));
+    }
+
     void excludedRowsLeaveEveryPartOfTheView()
     {
         auto ds = gridtest::ledgerDataset();
