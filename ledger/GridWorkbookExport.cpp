@@ -94,7 +94,7 @@ public:
     void dataRow(int datasetRow) override
     {
         for (int i = 0; i < view_.visibleColumnCount(); ++i)
-            cells_[static_cast<std::size_t>(i)] = toCell(view_.value(datasetRow, i));
+            cells_[static_cast<std::size_t>(i)] = cellOf(view_.value(datasetRow, i));
         writer_.addRow(dataLevel_, cells_);
         if (firstWritten_ == 0) {
             firstWritten_ = row_;
@@ -151,7 +151,7 @@ public:
                 const bool countsGroupTexts = grouped && v == 0 && subtotalFunction(kind, view_.columnKind(id)) == 3;
                 cells_[static_cast<std::size_t>(v)] = row_ > firstDataRow && !countsGroupTexts
                     ? summaryCell(v, kind, value, firstDataRow, last)
-                    : toCell(value);
+                    : cellOf(value);
             }
             if (line > 0)
                 labelLine(line);
@@ -228,7 +228,7 @@ private:
     {
         const int id = view_.visibleColumn(visibleIndex);
         const std::string column = xlsx::columnLetters(static_cast<std::size_t>(visibleIndex));
-        return toCell(value).withFormula("SUBTOTAL(" + std::to_string(subtotalFunction(kind, view_.columnKind(id)))
+        return cellOf(value).withFormula("SUBTOTAL(" + std::to_string(subtotalFunction(kind, view_.columnKind(id)))
                                          + ',' + column + std::to_string(first) + ':' + column + std::to_string(last) + ')');
     }
 
@@ -238,8 +238,15 @@ private:
     xlsx::Cell edgeCell(int visibleIndex, const grid::CellValue& value, std::uint32_t sheetRow, int datasetRow) const
     {
         if (grid::isNull(value) || datasetRow < 0 || sheetRow < firstDataRow || view_.value(datasetRow, visibleIndex) != value)
-            return toCell(value);
-        return toCell(value).withFormula(xlsx::columnLetters(static_cast<std::size_t>(visibleIndex)) + std::to_string(sheetRow));
+            return cellOf(value);
+        return cellOf(value).withFormula(xlsx::columnLetters(static_cast<std::size_t>(visibleIndex)) + std::to_string(sheetRow));
+    }
+
+    // Fractional numbers carry the grid's amount format when it shows them so.
+    xlsx::Cell cellOf(const grid::CellValue& v) const
+    {
+        xlsx::Cell cell = toCell(v);
+        return view_.amountsInTwoDecimals() && std::holds_alternative<double>(v) ? cell.withAmountFormat() : cell;
     }
 
     const grid::ViewState& view_;

@@ -5,7 +5,9 @@
 #include "ExportName.h"
 #include "GridWorkbookExport.h"
 #include "GridPrinter.h"
+#include "IdleAccounts.h"
 #include "PeriodRule.h"
+#include "SheetLayout.h"
 #include "SheetPrint.h"
 #include "SearchStopped.h"
 #include "SheetSearch.h"
@@ -22,10 +24,15 @@
 #include "grid/FindAndCopy.h"
 #include "grid/GridView.h"
 #include "grid/NavigatorBar.h"
+#include "grid/ViewLayout.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QHideEvent>
+#include <QShowEvent>
+#include <QSignalBlocker>
 #include <QFontMetrics>
 #include <QLocale>
 #include <QKeyEvent>
@@ -261,6 +268,29 @@ TfFisaContA_Morv::TfFisaContA_Morv(TdmCon& dm, std::function<TfrmConts_select&()
     ui->cxGrid1->addMenuAction(accountTotals);
     connect(accountTotals, &QAction::triggered, this,
             guarded([this] { ui->cxGrid1->applyView(ledger::showAccountTotals); }));
+    // Two options of the view, off until the operator turns them on.
+    amountsInTwoDecimals_ = new QAction(tr("Amounts with two decimals"), this);
+    amountsInTwoDecimals_->setObjectName(QStringLiteral("actAmountsInTwoDecimals"));
+    amountsInTwoDecimals_->setCheckable(true);
+    ui->cxGrid1->addMenuAction(amountsInTwoDecimals_);
+    connect(amountsInTwoDecimals_, &QAction::toggled, this, guarded([this] {
+        const bool on = amountsInTwoDecimals_->isChecked();
+        ui->cxGrid1->applyView([on](grid::ViewState& view) { view.setAmountsInTwoDecimals(on); });
+    }));
+    hideIdleAccounts_ = new QAction(tr("Hide accounts without balance or movement"), this);
+    hideIdleAccounts_->setObjectName(QStringLiteral("actHideIdleAccounts"));
+    hideIdleAccounts_->setCheckable(true);
+    ui->cxGrid1->addMenuAction(hideIdleAccounts_);
+    connect(hideIdleAccounts_, &QAction::toggled, this, guarded([this] {
+        const bool on = hideIdleAccounts_->isChecked();
+        ui->cxGrid1->applyView([on](grid::ViewState& view) {
+            view.setRowExclusion(on ? grid::ViewState::RowExclusion(ledger::idleAccountRows) : nullptr);
+        });
+    }));
+    QAction* resetLayoutAction = new QAction(tr("Reset layout"), this);
+    resetLayoutAction->setObjectName(QStringLiteral("actResetLayout"));
+    ui->cxGrid1->addMenuAction(resetLayoutAction);
+    connect(resetLayoutAction, &QAction::triggered, this, guarded(this, &TfFisaContA_Morv::resetLayout));
     ui->cxGrid1->addMenuAction(printPreview);
     ui->cxGrid1->addMenuAction(exportPdf);
     connect(printPreview, &QAction::triggered, this, guarded(this, &TfFisaContA_Morv::actPrintPreviewExecute));
@@ -273,10 +303,119 @@ TfFisaContA_Morv::TfFisaContA_Morv(TdmCon& dm, std::function<TfrmConts_select&()
     for (QPushButton* b : {ui->cxButton1, ui->cxButton2, ui->btnCauta, ui->ButtonExportExcel})
         keepCaptionInside(b);
     ui::applyAnchors(ui->ClientArea);
+    designedSize_ = size();
     ui::runGuarded([this] { FormCreate(); });
 }
 
-TfFisaContA_Morv::~TfFisaContA_Morv() { dsFisaContAnalitic.unsubscribe(ledgerListener_); }
+TfFisaContA_Morv::~TfFisaContA_Morv()
+{
+    // The program ends with the sheet open: its layout is kept as a close would.
+    if (isVisible())
+        saveLayout();
+    dsFisaContAnalitic.unsubscribe(ledgerListener_);
+}
+
+// ---- The kept layout ----
+
+QString TfFisaContA_Morv::layoutPath() const
+{
+    const QString folder = desktop_.roamingAppDataFolder();
+    if (folder.isEmpty() || dm_.glUser.isEmpty())
+        return {};
+    return ledger::sheetLayoutPath(folder, dm_.glUser, dm_.glNumeFirma);
+}
+
+void TfFisaContA_Morv::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        restoreLayout();
+}
+
+void TfFisaContA_Morv::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        saveLayout();
+}
+
+void TfFisaContA_Morv::restoreLayout()
+{
+    const QString path = layoutPath();
+    if (path == layoutShown_)
+        return; // still the operator and company it was shown for: the sheet is as they left it
+    const bool hadLayout = !layoutShown_.isEmpty();
+    layoutShown_ = path;
+    if (path.isEmpty() || !QFile::exists(path)) {
+        if (hadLayout) {
+            applyDefaultLayout();
+            resize(designedSize_);
+        }
+        return;
+    }
+    // A layout that cannot be used never keeps the sheet from opening: it
+    // opens as designed and says why in its status line.
+    try {
+        const ledger::SheetLayout layout = ledger::loadSheetLayout(path);
+        QStringList unknown;
+        applyDefaultLayout();
+        ui->cxGrid1->applyView([&](grid::ViewState& view) { unknown = grid::applyViewLayout(view, layout.view); });
+        hideIdleAccounts_->setChecked(layout.hideIdleAccounts);
+        syncOptionActions();
+        resize(layout.windowSize);
+        if (!unknown.isEmpty())
+            ui->StatusBar1->showMessage(
+                tr("The saved layout names columns this sheet does not have; they were left out: %1").arg(unknown.join(QStringLiteral(", "))));
+    } catch (const std::exception& e) {
+        applyDefaultLayout();
+        ui->StatusBar1->showMessage(tr("The saved layout was not used: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+void TfFisaContA_Morv::saveLayout()
+{
+    if (layoutShown_.isEmpty())
+        return;
+    ledger::SheetLayout layout;
+    layout.view = grid::viewLayout(ui->cxGrid1->viewState());
+    layout.hideIdleAccounts = hideIdleAccounts_->isChecked();
+    layout.windowSize = size();
+    try {
+        ledger::saveSheetLayout(layoutShown_, layout);
+    } catch (const std::exception& e) {
+        // Never a box over a closing window: the next showing says it.
+        ui->StatusBar1->showMessage(tr("The layout could not be saved: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+void TfFisaContA_Morv::resetLayout()
+{
+    applyDefaultLayout();
+    resize(designedSize_);
+    const QString path = layoutPath();
+    if (!path.isEmpty() && QFile::exists(path) && !QFile::remove(path))
+        ui->StatusBar1->showMessage(tr("The saved layout \"%1\" could not be removed").arg(path));
+}
+
+void TfFisaContA_Morv::applyDefaultLayout()
+{
+    {
+        const QSignalBlocker amounts(amountsInTwoDecimals_);
+        const QSignalBlocker idle(hideIdleAccounts_);
+        amountsInTwoDecimals_->setChecked(false);
+        hideIdleAccounts_->setChecked(false);
+    }
+    ui->cxGrid1->applyView([](grid::ViewState& view) {
+        view.setColumns(sheetColumns());
+        view.setAmountsInTwoDecimals(false);
+        view.setRowExclusion(nullptr);
+    });
+}
+
+void TfFisaContA_Morv::syncOptionActions()
+{
+    amountsInTwoDecimals_->setChecked(ui->cxGrid1->viewState().amountsInTwoDecimals());
+}
 
 // The rows in the grid answer the last search that read them; whenever the
 // edits ask for something else the navigator says what the rows are for.

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -71,10 +72,24 @@ public slots:
     void actPrintPreviewExecute();
     void actExportPdfExecute();
 
+    // The layout kept for the signed-in operator and company: read when the
+    // sheet is shown for them, written when it is hidden or goes. Without an
+    // operator or a configuration folder nothing is kept.
+    void restoreLayout();
+    void saveLayout();
+    // The designed layout, options off and the designed size; the kept file goes.
+    void resetLayout();
+    // Where the current operator's and company's layout is kept; empty: nowhere.
+    QString layoutPath() const;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    void applyDefaultLayout();
+    void syncOptionActions();
     void showLastExport(const QString& path);
     // Opens an exported file; a refusal is said in the status line.
     void openExported(const QString& path);
@@ -89,4 +104,8 @@ private:
     std::function<TfrmConts_select&()> frmConts_select_;
     ledger::ShownResult shownResult_;
     int ledgerListener_ = 0;
+    QAction* amountsInTwoDecimals_ = nullptr;
+    QAction* hideIdleAccounts_ = nullptr;
+    QSize designedSize_;
+    QString layoutShown_; // the layout file of the operator and company the sheet is shown for
 };

@@ -3,7 +3,7 @@
 # (tools/screenshots) if needed, starts the local demo servers, runs the tour
 # under a virtual display and writes
 #   sign-in.png main-window.png picker.png account-sheet.png grouped-filtered.png
-#   printed-page.png (the first page of the tour's PDF, drawn by pdftoppm)
+#   statement.png printed-page.png (the first page of the tour's PDF, drawn by pdftoppm)
 # into docs/screenshots (or the folder given as $1). The demo servers are left
 # as they were found: running ones keep running, servers this script had to
 # make are removed again, stopped ones are stopped again.
@@ -16,7 +16,7 @@ build=${WMORV_BUILD_DIR:-$root/build-demo}
 out=${1:-$root/docs/screenshots}
 servers=$root/scripts/demo-servers.sh
 base=/var/tmp/wmorv-demo
-shots=(sign-in.png main-window.png picker.png account-sheet.png grouped-filtered.png printed-page.png)
+shots=(sign-in.png main-window.png picker.png account-sheet.png grouped-filtered.png statement.png printed-page.png)
 
 "$root/scripts/deps.sh"
 # As the demo: built to trust the demo servers' CA alone.

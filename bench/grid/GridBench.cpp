@@ -2,10 +2,14 @@
 // grouping, filtering and scrolling, each as the operator would trigger it
 // (the change, the model reset and a full repaint offscreen), the memory
 // the grid adds beside the dataset, and the footer and group summaries
-// recomputed after filter changes under two levels of grouping.
+// recomputed after filter changes under two levels of grouping, the sheet's
+// Account totals, and a saved layout put back on the rows.
 #include "LedgerData.h"
 
 #include "ledger/AccountTotals.h"
+#include "ledger/IdleAccounts.h"
+#include "ledger/SheetLayout.h"
+#include "grid/ViewLayout.h"
 #include "grid/GridModel.h"
 #include "grid/GridTable.h"
 #include "grid/GridView.h"
@@ -13,6 +17,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QTemporaryDir>
 
 #include <malloc.h>
 #include <time.h>
@@ -211,5 +216,41 @@ int main(int argc, char** argv)
                     qPrintable(state.footerText(visible("sold_final_lei")).replace(QLatin1Char('\n'), QStringLiteral(" / "))));
     }
     std::printf("memory the view state holds now: %.1f bytes/row\n", static_cast<double>(state.bytesUsed()) / rows);
+
+    // The sheet shown at the next start: the layout file read and the
+    // statement view with both options put back on the same rows, from the
+    // designed columns, every group line's text and a repaint included.
+    std::printf("\nrestoring a saved layout (Account totals, two decimals, idle accounts hidden):\n");
+    {
+        QTemporaryDir folder;
+        const QString path = ledger::sheetLayoutPath(folder.path(), QStringLiteral("bench"), QStringLiteral("Bench SRL"));
+        view.applyView([](grid::ViewState& s) { s.setAmountsInTwoDecimals(true); });
+        ledger::saveSheetLayout(path, {grid::viewLayout(state), true, QSize(1066, 620)});
+        view.applyView([&](grid::ViewState& s) {
+            s.setColumns(columns);
+            s.setAmountsInTwoDecimals(false);
+        });
+        settle(view);
+        QElapsedTimer t;
+        const double cpuBefore = threadCpuMs();
+        t.start();
+        const ledger::SheetLayout layout = ledger::loadSheetLayout(path);
+        view.applyView([&](grid::ViewState& s) {
+            grid::applyViewLayout(s, layout.view);
+            s.setRowExclusion(layout.hideIdleAccounts ? grid::ViewState::RowExclusion(ledger::idleAccountRows) : nullptr);
+        });
+        int groups = 0;
+        for (int r = 0; r < view.model()->rowCount(); ++r)
+            if (state.isGroupRow(r)) {
+                state.groupSummaryText(state.groupRow(r).index);
+                ++groups;
+            }
+        settle(view);
+        const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+        const double cpu = threadCpuMs() - cpuBefore;
+        std::printf("  %-44s %8.1f ms (processor %6.1f ms)\n", "read, applied, every group line's text", ms, cpu);
+        std::printf("  %d accounts shown, %d rows hidden; footer: %s\n", groups, state.excludedRowCount(),
+                    qPrintable(state.footerText(visible("sold_final_lei")).replace(QLatin1Char('\n'), QStringLiteral(" / "))));
+    }
     return 0;
 }

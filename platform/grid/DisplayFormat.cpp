@@ -33,6 +33,14 @@ DisplayFormat::DisplayFormat(const QLocale& locale)
       dateTimeFormat_(locale.dateTimeFormat(QLocale::ShortFormat))
 {
     locale_.setNumberOptions(locale_.numberOptions() | QLocale::OmitGroupSeparator);
+    grouped_ = locale_;
+    grouped_.setNumberOptions(locale_.numberOptions() & ~QLocale::OmitGroupSeparator);
+}
+
+QString DisplayFormat::amountText(double d) const
+{
+    // A value that rounds to zero reads 0.00, never -0.00.
+    return grouped_.toString(std::abs(d) < 0.005 ? 0.0 : d, 'f', 2);
 }
 
 QString DisplayFormat::text(const CellValue& value) const
@@ -45,7 +53,12 @@ QString DisplayFormat::text(const CellValue& value) const
             return b ? QCoreApplication::translate("grid", "True") : QCoreApplication::translate("grid", "False");
         }
         QString operator()(std::int64_t i) const { return f.locale_.toString(static_cast<qlonglong>(i)); }
-        QString operator()(double d) const { return f.locale_.toString(d == 0 ? 0.0 : d, 'g', 15); }
+        QString operator()(double d) const
+        {
+            if (f.twoDecimals_ && std::isfinite(d) && std::abs(d) < 1e15)
+                return f.amountText(d);
+            return f.locale_.toString(d == 0 ? 0.0 : d, 'g', 15);
+        }
         QString operator()(db::Date d) const { return f.locale_.toString(toQDate(d), f.dateFormat_); }
         QString operator()(db::DateTime t) const { return f.locale_.toString(toQDateTime(t), f.dateTimeFormat_); }
         QString operator()(std::string_view s) const
@@ -58,13 +71,14 @@ QString DisplayFormat::text(const CellValue& value) const
 
 QString DisplayFormat::summaryText(const CellValue& value) const
 {
-    QLocale grouped = locale_;
-    grouped.setNumberOptions(locale_.numberOptions() & ~QLocale::OmitGroupSeparator);
+    const QLocale& grouped = grouped_;
     if (const auto* i = std::get_if<std::int64_t>(&value))
         return grouped.toString(static_cast<qlonglong>(*i));
     if (const auto* d = std::get_if<double>(&value)) {
         if (!std::isfinite(*d) || std::abs(*d) >= 1e15)
             return text(value);
+        if (twoDecimals_)
+            return amountText(*d);
         // Four decimals, then the zeros beyond the second dropped.
         QString s = grouped.toString(*d == 0 ? 0.0 : *d, 'f', 4);
         const QString zero = grouped.zeroDigit();

@@ -10,19 +10,31 @@ namespace grid {
 // Turns typed values into the text the grid paints and the value filter lists.
 // Numbers keep up to 15 significant digits without thousands separators, so
 // they read the same in every column; dates use the locale's short format.
+// With amounts in two decimals, fractional numbers (the Float fields: the
+// amounts and balances) read as an accountant writes them, with two
+// decimals and the locale's thousands separators; whole numbers (ids,
+// counts) and dates are left as they are.
 class DisplayFormat {
 public:
     explicit DisplayFormat(const QLocale& locale = QLocale::system());
+
+    void setAmountsInTwoDecimals(bool on) { twoDecimals_ = on; }
+    bool amountsInTwoDecimals() const { return twoDecimals_; }
 
     const QLocale& locale() const { return locale_; }
     QString text(const CellValue& value) const;
     // A total as the footer and the group rows show it: numbers with the
     // locale's thousands separators, fractions with 2 to 4 decimals (the
     // ledger's amounts have 2, its balances 4); other values as text() does.
+    // (With amounts in two decimals, fractions get exactly two.)
     QString summaryText(const CellValue& value) const;
 
 private:
+    QString amountText(double value) const;
+
     QLocale locale_;
+    QLocale grouped_; // locale_ with its thousands separators
+    bool twoDecimals_ = false;
     QString dateFormat_;
     QString dateTimeFormat_;
 };

@@ -531,6 +531,7 @@ void GridView::onDatasetEvent(db::Dataset::Event event, int row)
 void GridView::updateNavigator()
 {
     const int row = table_->currentIndex().row();
+    navigator_->setHiddenCount(state_.excludedRowCount());
     navigator_->setPosition(row, model_->rowCount(), state_.dataPosition(row), state_.filteredRowCount());
 }
 

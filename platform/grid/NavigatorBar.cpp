@@ -88,13 +88,24 @@ void NavigatorBar::setPosition(int row, int count, int record, int records)
     count_ = count;
     record_ = record;
     records_ = records;
-    if (!progress_)
-        info_->setText(
-            QCoreApplication::translate("grid", "Record %1 of %2").arg(record < 0 ? 0 : record + 1).arg(records));
+    if (!progress_) {
+        QString text = QCoreApplication::translate("grid", "Record %1 of %2").arg(record < 0 ? 0 : record + 1).arg(records);
+        if (hidden_ > 0)
+            text += QCoreApplication::translate("grid", " (%1 hidden)").arg(hidden_);
+        info_->setText(text);
+    }
     first_->setEnabled(row > 0);
     prior_->setEnabled(row > 0);
     next_->setEnabled(row >= 0 && row + 1 < count);
     last_->setEnabled(row >= 0 && row + 1 < count);
+}
+
+void NavigatorBar::setHiddenCount(int hidden)
+{
+    if (hidden_ == hidden)
+        return;
+    hidden_ = hidden;
+    setPosition(row_, count_, record_, records_);
 }
 
 void NavigatorBar::showProgress(const QString& text)

@@ -20,6 +20,9 @@ public:
     // without those, the shown row of the shown rows.
     void setPosition(int row, int count);
     void setPosition(int row, int count, int record, int records);
+    // Rows the view leaves out by a rule of the owner's, said after the
+    // count: "Record 3 of 40 (12 hidden)"; 0 says nothing.
+    void setHiddenCount(int hidden);
     // A text shown in the information panel in place of the position while
     // the rows are being read; clearProgress() brings the position back.
     void showProgress(const QString& text);
@@ -51,6 +54,7 @@ private:
     int count_ = 0;
     int record_ = -1;
     int records_ = 0;
+    int hidden_ = 0;
     bool progress_ = false;
 };
 

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -85,6 +86,26 @@ public:
     // The dataset's rows changed (opened, refreshed, closed, a row posted).
     void dataChanged();
 
+    // ---- Options of the view
+    // Fractional numbers in two decimals with the locale's thousands
+    // separators (DisplayFormat), in the grid, its summaries, the value
+    // filter, print and whatever else reads the texts here; the workbook
+    // gives such cells a matching number format. Off by default. Value
+    // filters on amount columns are rewritten in the new texts, so a change
+    // keeps the rows shown.
+    void setAmountsInTwoDecimals(bool on);
+    bool amountsInTwoDecimals() const { return format_.amountsInTwoDecimals(); }
+    // A rule of the owner's that leaves dataset rows out of the view before
+    // any filter, sort or grouping: given the dataset, it marks the rows to
+    // leave out with 1 (a vector of the dataset's row count). The grid knows
+    // nothing of what the rows mean; the rule is asked again whenever the
+    // rows change. An empty rule shows every row.
+    using RowExclusion = std::function<std::vector<std::uint8_t>(const db::Dataset&)>;
+    void setRowExclusion(RowExclusion rule);
+    bool hasRowExclusion() const { return static_cast<bool>(exclusion_); }
+    // The dataset rows the rule leaves out now.
+    int excludedRowCount() const;
+
     // ---- Columns
     int columnCount() const { return static_cast<int>(columns_.size()); }
     const ColumnDef& column(int id) const { return columns_[static_cast<std::size_t>(id)].def; }
@@ -96,6 +117,12 @@ public:
     int visibleIndexOf(int id) const; // -1 while the column is grouped
     // Moves a visible column so that it ends at `visibleIndex`.
     void moveColumn(int id, int visibleIndex);
+    // Every column id in on-screen order, grouped ones at the place they
+    // return to. setColumnOrder takes such a list (a restored layout); ids
+    // it leaves out or repeats, or does not know, are dropped, and the
+    // missing ones follow in their declared order.
+    const std::vector<int>& columnOrder() const { return order_; }
+    void setColumnOrder(const std::vector<int>& order);
 
     // ---- Sorting
     const std::vector<SortKey>& sortKeys() const { return sortKeys_; }
@@ -237,6 +264,7 @@ private:
     const ColumnSummary* columnSummary(int id, SummaryKind kind) const;
     CellValue edgeValue(std::int32_t begin, std::int32_t end, int id, SummaryKind kind) const;
     QString summaryLabel(int id, SummaryKind kind, const CellValue& value, bool inGroupRow) const;
+    const std::vector<std::uint8_t>* excludedRows() const;
 
     const db::Dataset* dataset_ = nullptr;
     std::vector<Column> columns_;
@@ -252,6 +280,10 @@ private:
     bool footerVisible_ = false;
     DisplayFormat format_;
     QLocale collationLocale_;
+    RowExclusion exclusion_;
+    mutable std::vector<std::uint8_t> excluded_; // by dataset row, from exclusion_
+    mutable int excludedCount_ = 0;
+    mutable bool exclusionDirty_ = true;
 
     mutable Stage dirty_ = Stage::Rows;
     mutable std::map<int, std::unique_ptr<ColumnIndex>> indexes_; // by field

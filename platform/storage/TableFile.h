@@ -9,9 +9,19 @@ namespace storage {
 // Whether a file (not a folder) of that name exists; a link counts as its target.
 bool fileExists(const QString& path);
 
+// Writes `bytes` as the whole file, readable and writable by its owner
+// only (0600): what the program keeps for a user is nobody else's. The bytes
+// go to a temporary file in the same folder, which then replaces the target,
+// so a failed save never leaves a cut-off file. Throws StorageError
+// `Cannot create file "<path>". <system's reason>`.
+void saveFileAtomically(const QString& path, const QByteArray& bytes);
+
+// The whole file, at most `maxBytes` long. Throws StorageError naming the
+// file when it cannot be read or is longer.
+QByteArray loadSmallFile(const QString& path, qint64 maxBytes);
+
 // Posts the table's pending edit, then writes the whole file in the JSON
-// storage format. The bytes go to a temporary file in the same folder, which
-// then replaces the target, so a failed save never leaves a cut-off file.
+// storage format, as saveFileAtomically does.
 // Throws StorageError `Cannot create file "<path>". <system's reason>` when
 // the folder is missing or may not be written.
 void saveTableFile(MemTable& table, const QString& path);

@@ -40,7 +40,18 @@ public:
         return c;
     }
 
+    // A number shown with two decimals and thousands separators (the
+    // built-in format "#,##0.00"), the value kept whole: as the grid shows
+    // amounts when the operator asks for them so.
+    Cell withAmountFormat() const
+    {
+        Cell c = *this;
+        c.amountFormat_ = true;
+        return c;
+    }
+
     Kind kind() const { return kind_; }
+    bool amountFormat() const { return amountFormat_ && kind_ == Kind::Number; }
     // Number, days of a date or date-time, or 0/1 of a boolean.
     double value() const { return value_; }
     const std::string& text() const { return text_; }
@@ -54,6 +65,7 @@ private:
     double value_ = 0;
     std::string text_;
     std::string formula_;
+    bool amountFormat_ = false;
 };
 
 } // namespace xlsx

@@ -50,8 +50,9 @@ std::string isoDateText(double days, bool withTime)
 constexpr const char* boldText = R"( s="1" t="s")";
 constexpr const char* dateStyle = R"( s="2")";
 constexpr const char* dateTimeStyle = R"( s="3")";
+constexpr const char* amountStyle = R"( s="4")";
 static_assert(static_cast<int>(CellStyle::Bold) == 1 && static_cast<int>(CellStyle::Date) == 2 &&
-              static_cast<int>(CellStyle::DateTime) == 3);
+              static_cast<int>(CellStyle::DateTime) == 3 && static_cast<int>(CellStyle::Amount) == 4);
 
 } // namespace
 
@@ -220,7 +221,7 @@ void SheetXmlWriter::addCell(std::size_t column, const Cell& cell)
         // A workbook has no NaN or infinity; such a value stays empty.
         if (!std::isfinite(cell.value()))
             return;
-        openCell(column, "");
+        openCell(column, cell.amountFormat() ? amountStyle : "");
         appendNumber(cell.value());
         break;
     case Cell::Kind::Date:
@@ -245,6 +246,8 @@ void SheetXmlWriter::addFormulaCell(std::size_t column, const Cell& cell)
     switch (cell.kind()) {
     case Cell::Kind::Null: break;
     case Cell::Kind::Number:
+        if (cell.amountFormat())
+            attributes = amountStyle;
         if (std::isfinite(cell.value())) {
             char text[32];
             cached.assign(text, std::to_chars(text, text + sizeof text, cell.value()).ptr);

@@ -103,11 +103,12 @@ private slots:
         grid::GridView* grid = sheet->cxGrid1();
         std::unique_ptr<QMenu> rows(grid->createRowMenu(grid));
         QVERIFY(rows);
-        QCOMPARE(texts(rows->actions()), (QStringList{"Account totals", "Print preview...", "Export PDF..."}));
+        const QStringList owners{"Account totals", "Amounts with two decimals", "Hide accounts without balance or movement",
+                                 "Reset layout", "Print preview...", "Export PDF..."};
+        QCOMPARE(texts(rows->actions()), owners);
         std::unique_ptr<QMenu> column(grid->createColumnMenu(0, grid));
-        QCOMPARE(texts(column->actions()).mid(texts(column->actions()).size() - 3),
-                 (QStringList{"Account totals", "Print preview...", "Export PDF..."}));
-        QVERIFY(column->actions()[column->actions().size() - 4]->isSeparator());
+        QCOMPARE(texts(column->actions()).mid(texts(column->actions()).size() - owners.size()), owners);
+        QVERIFY(column->actions()[column->actions().size() - owners.size() - 1]->isSeparator());
         QCOMPARE(action("actPrintPreview")->shortcut(), QKeySequence(QKeySequence::Print));
     }
 

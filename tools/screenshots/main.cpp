@@ -2,7 +2,8 @@
 // instances as wMorv does, drives the windows as an operator would (signs in,
 // opens the account sheet, looks up an account in the picker, searches,
 // groups and filters the rows) and saves a PNG of each window on the way;
-// last it prints the grouped rows with totals to printed.pdf.
+// then it prints the grouped rows with totals to printed.pdf, and last shows
+// the statement of each analytic account.
 //
 //   wMorv.screenshots FOLDER [--company C] [--user U] [--password P]
 //                            [--account A] [--picker-filter T]
@@ -29,6 +30,7 @@
 #include "ledger/TfrmConts_select.h"
 #include "login/TfrmLogin.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -186,8 +188,16 @@ public:
                  [this] {
                      save(sheet_, "grouped-filtered.png");
                      printWithTotals();
+                     showStatement();
                  },
                  500});
+        run.add({"the sheet shows the statement of each analytic account",
+                 [this] {
+                     const grid::ViewState& state = sheet_->cxGrid1()->viewState();
+                     return state.footerVisible() && state.amountsInTwoDecimals() && !state.groupColumns().empty()
+                         && !state.hasFilter();
+                 },
+                 [this] { save(sheet_, "statement.png"); }, 500});
     }
 
 private:
@@ -257,6 +267,20 @@ private:
         ledger::exportGridToPdf(state, ledger::sheetHeading(*dm_, sheet_->ledgerQuery, desktop, QDateTime::currentDateTime()),
                                 path);
         QTextStream(stderr) << "tour: wrote " << QDir::toNativeSeparators(path) << Qt::endl;
+    }
+
+    // "Account totals" with amounts in two decimals and the accounts that
+    // neither have a balance nor move left out, as an accountant reads the
+    // month of an account: one line per analytic account.
+    void showStatement()
+    {
+        grid::GridView* grid = sheet_->cxGrid1();
+        grid->clearFilter();
+        for (const char* name : {"actAccountTotals", "actAmountsInTwoDecimals", "actHideIdleAccounts"}) {
+            QAction* action = child<QAction>(sheet_, name);
+            if (!action->isCheckable() || !action->isChecked())
+                action->trigger();
+        }
     }
 
     void save(QWidget* window, const char* name) const

@@ -57,6 +57,10 @@
         <translation>Înregistrarea %1 din %2</translation>
     </message>
     <message>
+        <source> (%1 hidden)</source>
+        <translation> (%1 ascunse)</translation>
+    </message>
+    <message>
         <source>(Blanks)</source>
         <translation>(Goale)</translation>
     </message>
@@ -180,6 +184,34 @@
     <message>
         <source>Account totals</source>
         <translation>Totaluri pe cont</translation>
+    </message>
+    <message>
+        <source>Amounts with two decimals</source>
+        <translation>Sume cu două zecimale</translation>
+    </message>
+    <message>
+        <source>Hide accounts without balance or movement</source>
+        <translation>Ascunde conturile fără sold și fără mișcări</translation>
+    </message>
+    <message>
+        <source>Reset layout</source>
+        <translation>Resetează aranjamentul</translation>
+    </message>
+    <message>
+        <source>The saved layout names columns this sheet does not have; they were left out: %1</source>
+        <translation>Aranjamentul salvat numește coloane pe care foaia nu le are; au fost lăsate deoparte: %1</translation>
+    </message>
+    <message>
+        <source>The saved layout was not used: %1</source>
+        <translation>Aranjamentul salvat nu a fost folosit: %1</translation>
+    </message>
+    <message>
+        <source>The layout could not be saved: %1</source>
+        <translation>Aranjamentul nu a putut fi salvat: %1</translation>
+    </message>
+    <message>
+        <source>The saved layout &quot;%1&quot; could not be removed</source>
+        <translation>Aranjamentul salvat „%1” nu a putut fi șters</translation>
     </message>
     <message>
         <source>Print preview...</source>

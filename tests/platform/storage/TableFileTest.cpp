@@ -63,6 +63,23 @@ TEST_F(TableFile, SavePostsTheEditAndWritesTheWholeFileEachTime)
     EXPECT_EQ(back.field(QStringLiteral("company")), QStringLiteral("B"));
 }
 
+// Whatever the umask, and also over a file that was readable by others.
+TEST_F(TableFile, SavedFilesAreTheOwnersAlone)
+{
+    writeFile(path(), "{}");
+    ASSERT_TRUE(QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    MemTable table = loginTable();
+    table.setField(QStringLiteral("company"), QStringLiteral("Demo"));
+    storage::saveTableFile(table, path());
+    storage::saveFileAtomically(path(QStringLiteral("layout.json")), "{\"a\": 1}");
+    for (const QString& file : {path(), path(QStringLiteral("layout.json"))})
+        EXPECT_EQ(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser),
+                  QFile::ReadOwner | QFile::WriteOwner)
+            << file.toStdString();
+    EXPECT_EQ(contents(path(QStringLiteral("layout.json"))), QByteArray("{\"a\": 1}"));
+    EXPECT_EQ(storage::loadSmallFile(path(QStringLiteral("layout.json")), 8).size(), 8);
+}
+
 TEST_F(TableFile, SaveIntoAMissingFolderGivesTheSystemsReason)
 {
     MemTable t = loginTable();

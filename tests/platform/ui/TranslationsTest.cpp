@@ -65,6 +65,8 @@ private slots:
         grid::NavigatorBar navigator;
         navigator.setPosition(2, 7);
         QCOMPARE(navigator.infoText(), QStringLiteral("Înregistrarea 3 din 7"));
+        navigator.setHiddenCount(5700);
+        QCOMPARE(navigator.infoText(), QStringLiteral("Înregistrarea 3 din 7 (5700 ascunse)"));
         QCOMPARE(grid::GroupByBox::hintText(), QStringLiteral("Trageți aici antetul unei coloane pentru a grupa după ea"));
         QCOMPARE(grid::ValueFilterModel::blanksText(), QStringLiteral("(Goale)"));
         // The footer's and the group rows' summaries, a Boolean cell.
@@ -75,6 +77,8 @@ private slots:
         QCOMPARE(grid::summaryName(grid::SummaryKind::First), QStringLiteral("Primul"));
         QCOMPARE(grid::summaryName(grid::SummaryKind::Last), QStringLiteral("Ultimul"));
         QCOMPARE(QCoreApplication::translate("TfFisaContA_Morv", "Account totals"), QStringLiteral("Totaluri pe cont"));
+        QCOMPARE(QCoreApplication::translate("TfFisaContA_Morv", "Amounts with two decimals"), QStringLiteral("Sume cu două zecimale"));
+        QCOMPARE(QCoreApplication::translate("TfFisaContA_Morv", "Reset layout"), QStringLiteral("Resetează aranjamentul"));
         QCOMPARE(grid::DisplayFormat().text(grid::CellValue(true)), QStringLiteral("Adevărat"));
         QCOMPARE(grid::DisplayFormat().text(grid::CellValue(false)), QStringLiteral("Fals"));
 

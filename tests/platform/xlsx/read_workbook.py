@@ -92,6 +92,17 @@ def formulas(path):
                 print("%s [%d]: %s -> %s" % (cell.coordinate, level, cell.value, show(cached[cell.coordinate])))
 
 
+def formats(path):
+    """Each numeric cell as "C5: 1000.5 #,##0.00", its value as a reader that
+    does not calculate sees it (a formula's cached value) and its number format."""
+    check_package(path)
+    sheet = openpyxl.load_workbook(path, data_only=True).worksheets[0]
+    for row in sheet.iter_rows():
+        for cell in row:
+            if isinstance(cell.value, (int, float)) and not isinstance(cell.value, bool):
+                print("%s: %r %s" % (cell.coordinate, cell.value, cell.number_format))
+
+
 def extract(path, folder):
     check_package(path)
     with zipfile.ZipFile(path) as package:
@@ -108,6 +119,8 @@ if __name__ == "__main__":
         dump(sys.argv[2], "--summary" in sys.argv[3:])
     elif sys.argv[1] == "formulas":
         formulas(sys.argv[2])
+    elif sys.argv[1] == "formats":
+        formats(sys.argv[2])
     elif sys.argv[1] == "extract":
         extract(sys.argv[2], sys.argv[3])
     else:
