@@ -1,6 +1,6 @@
 #include "IdleAccounts.h"
 
-#include "db/Dataset.h"
+#include "dataset/Dataset.h"
 #include "grid/CellValue.h"
 
 #include <cmath>

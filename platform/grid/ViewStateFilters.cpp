@@ -2,7 +2,7 @@
 
 #include "ColumnIndex.h"
 
-#include "db/Dataset.h"
+#include "dataset/Dataset.h"
 
 #include <QCollator>
 #include <QCoreApplication>
