@@ -1,5 +1,6 @@
 #include "FisaContAnaliticQuery.h"
 
+#include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/NumericRound.h"
 
@@ -7,6 +8,8 @@
 #include <QFile>
 
 #include <cmath>
+#include <stdexcept>
+#include <string_view>
 
 // A static library's resources are only registered when something names them.
 static void initLedgerResources()
@@ -199,12 +202,21 @@ private:
     const std::optional<MonthPeriod>& expected_;
 };
 
+// The statement as shipped counts the movements before the account from the
+// count view; the other form counts them through the movement view.
+constexpr std::string_view kCountFromCountView =
+    "(select cast(coalesce(sum(nr_linii), 0) as bigint) from view_contab_rulaj_numar_per where conts < :pConts)";
+constexpr std::string_view kCountFromMovementView =
+    "(select count(*) from view_contab_rulaj_reg_per where conts < :pConts)";
+
+constexpr const char* kUndefinedTable = "42P01";
+constexpr const char* kInsufficientPrivilege = "42501";
+
 } // namespace
 
 FisaContAnaliticQuery::FisaContAnaliticQuery(db::Connection* conUlv)
     : dsFisaContAnalitic("dsFisaContAnalitic", conUlv), dsouFisaContAnalitic{"dsouFisaContAnalitic", &dsFisaContAnalitic}
 {
-    dsFisaContAnalitic.setSql(statementText());
     for (const db::FieldDef& f : kFields)
         dsFisaContAnalitic.addField(f);
     dsFisaContAnalitic.setReadOnly(true);
@@ -219,11 +231,30 @@ FisaContAnaliticQuery::FisaContAnaliticQuery(db::Connection* conUlv)
 void FisaContAnaliticQuery::run(const std::string& conts, const std::optional<MonthPeriod>& period)
 {
     expectedPeriod_ = period;
+    db::Connection& con = *dsFisaContAnalitic.connection();
+    const bool retryable = !con.inTransaction();
+    useStatementFor(movementCount());
     // As a close and an open, except that the previous rows stay on screen
     // while the new ones are read, and stay when the operator stops the read.
     dsFisaContAnalitic.setParam("pConts", conts);
     try {
-        dsFisaContAnalitic.reopen();
+        try {
+            dsFisaContAnalitic.reopen();
+        } catch (const db::DbError& e) {
+            // The count view went away, or its grant, since it was looked
+            // up: look again at the next run, and now where no transaction
+            // of the caller's was spoilt by the failure.
+            const bool viewLost = count_ == MovementCount::CountView
+                && (e.sqlState() == kUndefinedTable || e.sqlState() == kInsufficientPrivilege);
+            if (!viewLost)
+                throw;
+            countCheckedFor_.clear();
+            if (!retryable || movementCount() == MovementCount::CountView)
+                throw;
+            useStatementFor(MovementCount::MovementView);
+            dsFisaContAnalitic.setParam("pConts", conts);
+            dsFisaContAnalitic.reopen();
+        }
     } catch (const db::OperationStopped&) {
         throw;
     } catch (...) {
@@ -232,13 +263,44 @@ void FisaContAnaliticQuery::run(const std::string& conts, const std::optional<Mo
     }
 }
 
-std::string FisaContAnaliticQuery::statementText()
+FisaContAnaliticQuery::MovementCount FisaContAnaliticQuery::movementCount()
+{
+    db::Connection& con = *dsFisaContAnalitic.connection();
+    const std::string database =
+        con.server() + ':' + std::to_string(con.port()) + '/' + con.database() + '/' + con.userName();
+    if (database != countCheckedFor_) {
+        // to_regclass gives null instead of an error for a name that is not
+        // there, so this reads alike on every company database.
+        const db::PgResult found = con.exec(
+            "select coalesce(has_table_privilege(to_regclass('view_contab_rulaj_numar_per'), 'select'), false)");
+        count_ = found.rows() == 1 && found.text(0, 0) == "t" ? MovementCount::CountView : MovementCount::MovementView;
+        countCheckedFor_ = database;
+    }
+    return count_;
+}
+
+void FisaContAnaliticQuery::useStatementFor(MovementCount count)
+{
+    if (statementCount_ == count)
+        return;
+    dsFisaContAnalitic.setSql(statementText(count));
+    statementCount_ = count;
+}
+
+std::string FisaContAnaliticQuery::statementText(MovementCount count)
 {
     initLedgerResources();
     QFile file(QStringLiteral(":/ledger/sql/FisaContAnalitic.sql"));
     if (!file.open(QIODevice::ReadOnly))
         throw db::DbError("the ledger statement is missing from the program's resources");
-    return file.readAll().toStdString();
+    std::string text = file.readAll().toStdString();
+    if (count == MovementCount::MovementView) {
+        const std::size_t at = text.find(kCountFromCountView);
+        if (at == std::string::npos)
+            throw std::logic_error("the ledger statement does not count the movements from the count view");
+        text.replace(at, kCountFromCountView.size(), kCountFromMovementView);
+    }
+    return text;
 }
 
 } // namespace ledger

@@ -31,16 +31,37 @@ public:
     // With a period, every row must carry it in data_incep and data_sf: rows
     // of any other period (the period row changed under the search) fail
     // the read and leave the dataset closed, never shown as the period's.
+    // The first run on a connection (or after it points at another
+    // database) first asks the server which of the two statement texts the
+    // company database allows.
     void run(const std::string& conts, const std::optional<MonthPeriod>& period = std::nullopt);
 
-    // The statement as shipped in the resources.
-    static std::string statementText();
+    // Where the statement takes the count of the movements before the
+    // account from: the per-account counts (view_contab_rulaj_numar_per),
+    // or, where the company database does not have them or does not let us
+    // read them, the movement view itself.
+    enum class MovementCount { CountView, MovementView };
+
+    // The statement as shipped in the resources, in the form for the given
+    // count.
+    static std::string statementText(MovementCount count = MovementCount::CountView);
+
+    // The count the company database behind the connection allows, as the
+    // next run uses it (asked of the server when not known yet).
+    MovementCount movementCount();
 
     db::Query dsFisaContAnalitic;
     db::DataSource dsouFisaContAnalitic;
 
 private:
+    void useStatementFor(MovementCount count);
+
     std::optional<MonthPeriod> expectedPeriod_;
+    // The database the count was looked up for (server, port, database and
+    // account), and the count found there.
+    std::string countCheckedFor_;
+    MovementCount count_ = MovementCount::CountView;
+    std::optional<MovementCount> statementCount_;
 };
 
 } // namespace ledger

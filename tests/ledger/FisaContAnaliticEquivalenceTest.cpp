@@ -318,6 +318,52 @@ TEST_F(LedgerEquivalence, DocumentsKeepingTextAsFixedLengthCharacters)
     expectSameAsReference(accounts, "March, char(100) documents, period row only");
 }
 
+// A company database that keeps the per-account counts without letting the
+// program read them counts through the movement view, from its first search
+// on, and so does one whose counts are taken away while the program runs
+// (dropped, or their grant revoked) from the search that meets that on.
+TEST_F(LedgerEquivalence, CountsThatCannotBeRead)
+{
+    using Count = ledger::FisaContAnaliticQuery::MovementCount;
+    const std::vector<std::string> accounts{"1011", "401", "4111", "9999"};
+    generate(accounts, {});
+    data.period("2025-02-01", "2025-04-30");
+    expectSameAsReference(accounts, "February to April, per-account counts");
+    EXPECT_EQ(product.movementCount(), Count::CountView);
+
+    scratch.exec("revoke select on view_contab_rulaj_numar_per from ulv");
+    expectSameAsReference(accounts, "February to April, counts revoked while searching");
+    EXPECT_EQ(product.movementCount(), Count::MovementView);
+
+    ledger::FisaContAnaliticQuery another{&con};
+    EXPECT_EQ(another.movementCount(), Count::MovementView);
+    another.run("4111");
+    product.run("4111");
+    EXPECT_EQ(fetched(another.dsFisaContAnalitic), fetched(product.dsFisaContAnalitic));
+
+    scratch.exec("grant select on view_contab_rulaj_numar_per to ulv");
+    ledger::FisaContAnaliticQuery granted{&con};
+    EXPECT_EQ(granted.movementCount(), Count::CountView);
+    scratch.exec("drop view view_contab_rulaj_numar_per");
+    granted.run("4111");
+    EXPECT_EQ(granted.movementCount(), Count::MovementView);
+    EXPECT_EQ(fetched(granted.dsFisaContAnalitic), fetched(product.dsFisaContAnalitic));
+}
+
+// The two texts of the statement differ only in where the count comes from,
+// and neither needs the server's XML functions.
+TEST(LedgerStatement, TwoTextsOneStatement)
+{
+    using Count = ledger::FisaContAnaliticQuery::MovementCount;
+    const std::string counted = ledger::FisaContAnaliticQuery::statementText(Count::CountView);
+    const std::string fallback = ledger::FisaContAnaliticQuery::statementText(Count::MovementView);
+    EXPECT_NE(counted.find("from view_contab_rulaj_numar_per where"), std::string::npos);
+    EXPECT_EQ(fallback.find("from view_contab_rulaj_numar_per where"), std::string::npos);
+    for (const std::string& text : {counted, fallback})
+        for (const char* xml : {"xpath", "query_to_xml"})
+            EXPECT_EQ(text.find(xml), std::string::npos) << xml;
+}
+
 // Changes to the journal after it was filled (lines moved to another day,
 // month or account, deleted, emptied) reach the totals the views read: the
 // per-account counts match the movement view, and the opening balances match
