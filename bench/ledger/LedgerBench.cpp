@@ -213,7 +213,17 @@ void ensureCompany(const Options& o, int scale, const std::string& shape)
         runScript(con, readFile(fillScript(shape)));
         const double fillMs = msSince(start);
         start = std::chrono::steady_clock::now();
-        con.exec("vacuum analyze jurnal, jurnal_linii_zi, conta_deschidere, conta_sold_initial, doc, doc_poz, conta, conts, data_list");
+        // A vacuum that runs while the server's own analysis of the new
+        // lines holds its snapshot leaves the pages not marked all-visible,
+        // and every index-only probe of the documents then visits the table
+        // as well: vacuum again until the tables are as a settled company's.
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            con.exec("vacuum analyze jurnal, jurnal_linii_zi, conta_deschidere, conta_sold_initial, doc, doc_poz, conta,"
+                     " conts, data_list");
+            if (con.exec("select 1 from pg_class where relname in ('jurnal', 'doc') and relallvisible < relpages").rows() == 0)
+                break;
+            sleep(2);
+        }
         std::printf("filled %s in %.1f s, vacuum analyze %.1f s\n", name.c_str(), fillMs / 1000,
                     msSince(start) / 1000);
     }
