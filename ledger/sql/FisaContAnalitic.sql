@@ -27,6 +27,10 @@
 -- sub-query the server cannot fold into a join, so it stays one probe per
 -- movement whatever the server estimates of the account's size: a hash join
 -- chosen on a low estimate reads and hashes every document of the company.
+-- A company database whose doc has no index on that key (or one that the
+-- movements' key types cannot use) would scan doc once per movement: the
+-- client sends it this text with a plain join instead, and the server
+-- chooses.
 -- The subscription look-up runs after the sort, for the few rows that can
 -- match.
 select a.conts,
@@ -110,18 +114,10 @@ from (
                doc.partener,
                doc.emitent
         from view_contab_rulaj_reg_per r
-        left outer join lateral (
-            -- Every document of the movement's key, as a join would give,
-            -- with doc's columns in scope as a join has them; the offset
-            -- keeps the sub-query from being folded into a join.
-            select doc.*
-            from doc
-            where doc.data_doc = r.data_doc
-              and doc.tip_doc = r.tip_doc
-              and doc.nr_doc = r.nr_doc
-            offset 0
-        ) doc
-            on true
+        -- Every document of the movement's key, as a join would give, with
+        -- doc's columns in scope as a join has them; the offset keeps the
+        -- sub-query from being folded into a join.
+        left outer join lateral (select doc.* from doc where doc.data_doc = r.data_doc and doc.tip_doc = r.tip_doc and doc.nr_doc = r.nr_doc offset 0) doc on true
         where conts = :pConts
     ) u
     order by conta, data_doc nulls first, tip_doc, nr_doc,

@@ -194,12 +194,18 @@ protected:
 
     void expectSameAsReference(const std::vector<std::string>& accounts, const std::string& period)
     {
-        const Comparison cmp(product.dsFisaContAnalitic);
+        expectSameAsReference(product, accounts, period);
+    }
+
+    void expectSameAsReference(ledger::FisaContAnaliticQuery& query, const std::vector<std::string>& accounts,
+                               const std::string& period)
+    {
+        const Comparison cmp(query.dsFisaContAnalitic);
         for (const std::string& conts : accounts) {
             reference.setParam("pConts", conts);
             reference.reopen();
-            product.run(conts);
-            cmp.expectSame(fetched(reference), fetched(product.dsFisaContAnalitic),
+            query.run(conts);
+            cmp.expectSame(fetched(reference), fetched(query.dsFisaContAnalitic),
                            "account '" + conts + "', period " + period);
         }
     }
@@ -350,8 +356,37 @@ TEST_F(LedgerEquivalence, CountsThatCannotBeRead)
     EXPECT_EQ(fetched(granted.dsFisaContAnalitic), fetched(product.dsFisaContAnalitic));
 }
 
-// The two texts of the statement differ only in where the count comes from,
-// and neither needs the server's XML functions.
+// A company database whose doc has no index on the documents' key, or only
+// one of other types than the movements' key, gets the statement with a
+// plain join (a probe per movement would read doc whole each time); with
+// a usable index, in any column order, each movement probes it. The same
+// rows every way.
+TEST_F(LedgerEquivalence, DocumentsFoundByWhatTheirKeyAllows)
+{
+    using Lookup = ledger::FisaContAnaliticQuery::DocumentLookup;
+    const std::vector<std::string> accounts{"1011", "401", "4111"};
+    generate(accounts, {});
+    data.period("2025-02-01", "2025-04-30");
+    EXPECT_EQ(product.documentLookup(), Lookup::KeyProbes) << "the reference schema";
+    const struct {
+        const char* change;
+        Lookup lookup;
+    } cases[] = {
+        {"alter table doc drop constraint doc_pkey", Lookup::Join},
+        {"create index doc_pe_numar on doc (nr_doc, data_doc)", Lookup::Join},
+        {"create index doc_cheie on doc (nr_doc, tip_doc, data_doc)", Lookup::KeyProbes},
+        {"alter table doc alter column nr_doc type char(15)", Lookup::Join},
+    };
+    for (const auto& c : cases) {
+        scratch.exec(c.change);
+        ledger::FisaContAnaliticQuery query{&con};
+        EXPECT_EQ(query.documentLookup(), c.lookup) << c.change;
+        expectSameAsReference(query, accounts, std::string("February to April, after ") + c.change);
+    }
+}
+
+// The forms of the statement differ only in where the count comes from and
+// how documents are found, and none needs the server's XML functions.
 TEST(LedgerStatement, TwoTextsOneStatement)
 {
     using Count = ledger::FisaContAnaliticQuery::MovementCount;
@@ -359,7 +394,11 @@ TEST(LedgerStatement, TwoTextsOneStatement)
     const std::string fallback = ledger::FisaContAnaliticQuery::statementText(Count::MovementView);
     EXPECT_NE(counted.find("from view_contab_rulaj_numar_per where"), std::string::npos);
     EXPECT_EQ(fallback.find("from view_contab_rulaj_numar_per where"), std::string::npos);
-    for (const std::string& text : {counted, fallback})
+    const std::string joined = ledger::FisaContAnaliticQuery::statementText(
+        Count::MovementView, ledger::FisaContAnaliticQuery::DocumentLookup::Join);
+    EXPECT_NE(counted.find("left outer join lateral (select doc.*"), std::string::npos);
+    EXPECT_EQ(joined.find("left outer join lateral (select doc.*"), std::string::npos);
+    for (const std::string& text : {counted, fallback, joined})
         for (const char* xml : {"xpath", "query_to_xml"})
             EXPECT_EQ(text.find(xml), std::string::npos) << xml;
 }
