@@ -387,7 +387,7 @@ TEST_F(LedgerEquivalence, DocumentsFoundByWhatTheirKeyAllows)
 
 // The forms of the statement differ only in where the count comes from and
 // how documents are found, and none needs the server's XML functions.
-TEST(LedgerStatement, TwoTextsOneStatement)
+TEST(LedgerStatement, FormsOfOneStatement)
 {
     using Count = ledger::FisaContAnaliticQuery::MovementCount;
     const std::string counted = ledger::FisaContAnaliticQuery::statementText(Count::CountView);
