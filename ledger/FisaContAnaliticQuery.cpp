@@ -220,9 +220,10 @@ constexpr std::string_view kDocumentByJoin =
 // What the company database offers, in one look-up that reads alike on every
 // server version from 9.4 on: whether the per-account counts exist and may
 // be read (to_regclass gives null, not an error, for a missing name), and
-// whether a valid index of doc has data_doc, tip_doc and nr_doc as its first
-// three key columns, each of the type and collation the movement view gives
-// it, so that a probe by the movement's key can use it. (indnkeyatts, the
+// whether a valid b-tree index of doc over all its rows has data_doc,
+// tip_doc and nr_doc as its first three key columns, each of the type and
+// collation the movement view gives it, so that a probe by the movement's
+// key can use it. (indnkeyatts, the
 // count of key columns before the included ones, is read through json, as
 // servers before 11 have no such column.)
 constexpr const char* kFormLookup = R"(
@@ -230,8 +231,12 @@ select coalesce(has_table_privilege(to_regclass('view_contab_rulaj_numar_per'), 
        exists (
            select 1
            from pg_index i
+           join pg_class c on c.oid = i.indexrelid
+           join pg_am a on a.oid = c.relam
            where i.indrelid = to_regclass('doc')
              and i.indisvalid
+             and i.indpred is null
+             and a.amname = 'btree'
              and coalesce((row_to_json(i) ->> 'indnkeyatts')::int, i.indnatts) >= 3
              and (select count(*)
                   from pg_attribute d

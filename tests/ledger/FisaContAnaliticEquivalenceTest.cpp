@@ -374,6 +374,7 @@ TEST_F(LedgerEquivalence, DocumentsFoundByWhatTheirKeyAllows)
     } cases[] = {
         {"alter table doc drop constraint doc_pkey", Lookup::Join},
         {"create index doc_pe_numar on doc (nr_doc, data_doc)", Lookup::Join},
+        {"create index doc_partial on doc (data_doc, tip_doc, nr_doc) where partener is not null", Lookup::Join},
         {"create index doc_cheie on doc (nr_doc, tip_doc, data_doc)", Lookup::KeyProbes},
         {"alter table doc alter column nr_doc type char(15)", Lookup::Join},
     };
