@@ -2,11 +2,14 @@
 
 #include "dataset/DbError.h"
 #include "dataset/NumericRound.h"
+#include "db/Connection.h"
 
 #include <QCoreApplication>
 #include <QFile>
 
 #include <cmath>
+#include <stdexcept>
+#include <string_view>
 
 // A static library's resources are only registered when something names them.
 static void initLedgerResources()
@@ -199,12 +202,61 @@ private:
     const std::optional<MonthPeriod>& expected_;
 };
 
+// The statement as shipped counts the movements before the account from the
+// count view; the other form counts them through the movement view.
+constexpr std::string_view kCountFromCountView =
+    "(select cast(coalesce(sum(nr_linii), 0) as bigint) from view_contab_rulaj_numar_per where conts < :pConts)";
+constexpr std::string_view kCountFromMovementView =
+    "(select count(*) from view_contab_rulaj_reg_per where conts < :pConts)";
+
+// The statement as shipped probes doc's key for each movement; the other
+// form joins doc and leaves the plan to the server.
+constexpr std::string_view kDocumentByProbe =
+    "left outer join lateral (select doc.* from doc where doc.data_doc = r.data_doc and doc.tip_doc = r.tip_doc"
+    " and doc.nr_doc = r.nr_doc offset 0) doc on true";
+constexpr std::string_view kDocumentByJoin =
+    "left outer join doc on doc.data_doc = r.data_doc and doc.tip_doc = r.tip_doc and doc.nr_doc = r.nr_doc";
+
+// What the company database offers, in one look-up that reads alike on every
+// server version from 9.4 on: whether the per-account counts exist and may
+// be read (to_regclass gives null, not an error, for a missing name), and
+// whether a valid b-tree index of doc over all its rows has data_doc,
+// tip_doc and nr_doc as its first three key columns, each of the type and
+// collation the movement view gives it, so that a probe by the movement's
+// key can use it. (indnkeyatts, the
+// count of key columns before the included ones, is read through json, as
+// servers before 11 have no such column.)
+constexpr const char* kFormLookup = R"(
+select coalesce(has_table_privilege(to_regclass('view_contab_rulaj_numar_per'), 'select'), false),
+       exists (
+           select 1
+           from pg_index i
+           join pg_class c on c.oid = i.indexrelid
+           join pg_am a on a.oid = c.relam
+           where i.indrelid = to_regclass('doc')
+             and i.indisvalid
+             and i.indpred is null
+             and a.amname = 'btree'
+             and coalesce((row_to_json(i) ->> 'indnkeyatts')::int, i.indnatts) >= 3
+             and (select count(*)
+                  from pg_attribute d
+                  join pg_attribute m
+                    on m.attrelid = to_regclass('view_contab_rulaj_reg_per')
+                   and m.attname = d.attname
+                   and m.atttypid = d.atttypid
+                   and m.attcollation = d.attcollation
+                  where d.attrelid = i.indrelid
+                    and d.attnum in (i.indkey[0], i.indkey[1], i.indkey[2])
+                    and d.attname in ('data_doc', 'tip_doc', 'nr_doc')) = 3))";
+
+constexpr const char* kUndefinedTable = "42P01";
+constexpr const char* kInsufficientPrivilege = "42501";
+
 } // namespace
 
 FisaContAnaliticQuery::FisaContAnaliticQuery(db::Connection* conUlv)
     : dsFisaContAnalitic("dsFisaContAnalitic", conUlv), dsouFisaContAnalitic{"dsouFisaContAnalitic", &dsFisaContAnalitic}
 {
-    dsFisaContAnalitic.setSql(statementText());
     for (const db::FieldDef& f : kFields)
         dsFisaContAnalitic.addField(f);
     dsFisaContAnalitic.setReadOnly(true);
@@ -219,11 +271,30 @@ FisaContAnaliticQuery::FisaContAnaliticQuery(db::Connection* conUlv)
 void FisaContAnaliticQuery::run(const std::string& conts, const std::optional<MonthPeriod>& period)
 {
     expectedPeriod_ = period;
+    db::Connection& con = *dsFisaContAnalitic.connection();
+    const bool retryable = !con.inTransaction();
+    useStatementFor(form());
     // As a close and an open, except that the previous rows stay on screen
     // while the new ones are read, and stay when the operator stops the read.
     dsFisaContAnalitic.setParam("pConts", conts);
     try {
-        dsFisaContAnalitic.reopen();
+        try {
+            dsFisaContAnalitic.reopen();
+        } catch (const db::DbError& e) {
+            // The count view went away, or its grant, since it was looked
+            // up: look again at the next run, and now where no transaction
+            // of the caller's was spoilt by the failure.
+            const bool viewLost = form_.count == MovementCount::CountView
+                && (e.sqlState() == kUndefinedTable || e.sqlState() == kInsufficientPrivilege);
+            if (!viewLost)
+                throw;
+            formCheckedFor_.clear();
+            if (!retryable || form().count == MovementCount::CountView)
+                throw;
+            useStatementFor(form_);
+            dsFisaContAnalitic.setParam("pConts", conts);
+            dsFisaContAnalitic.reopen();
+        }
     } catch (const db::OperationStopped&) {
         throw;
     } catch (...) {
@@ -232,13 +303,50 @@ void FisaContAnaliticQuery::run(const std::string& conts, const std::optional<Mo
     }
 }
 
-std::string FisaContAnaliticQuery::statementText()
+FisaContAnaliticQuery::MovementCount FisaContAnaliticQuery::movementCount() { return form().count; }
+
+FisaContAnaliticQuery::DocumentLookup FisaContAnaliticQuery::documentLookup() { return form().documents; }
+
+const FisaContAnaliticQuery::Form& FisaContAnaliticQuery::form()
+{
+    db::Connection& con = *dsFisaContAnalitic.connection();
+    const std::string database =
+        con.server() + ':' + std::to_string(con.port()) + '/' + con.database() + '/' + con.userName();
+    if (database != formCheckedFor_) {
+        const db::PgResult found = con.exec(kFormLookup);
+        form_.count = found.text(0, 0) == "t" ? MovementCount::CountView : MovementCount::MovementView;
+        form_.documents = found.text(0, 1) == "t" ? DocumentLookup::KeyProbes : DocumentLookup::Join;
+        formCheckedFor_ = database;
+    }
+    return form_;
+}
+
+void FisaContAnaliticQuery::useStatementFor(const Form& form)
+{
+    if (statementForm_ == form)
+        return;
+    dsFisaContAnalitic.setSql(statementText(form.count, form.documents));
+    statementForm_ = form;
+}
+
+std::string FisaContAnaliticQuery::statementText(MovementCount count, DocumentLookup documents)
 {
     initLedgerResources();
     QFile file(QStringLiteral(":/ledger/sql/FisaContAnalitic.sql"));
     if (!file.open(QIODevice::ReadOnly))
         throw db::DbError("the ledger statement is missing from the program's resources");
-    return file.readAll().toStdString();
+    std::string text = file.readAll().toStdString();
+    const auto replace = [&](std::string_view from, std::string_view to) {
+        const std::size_t at = text.find(from);
+        if (at == std::string::npos)
+            throw std::logic_error("the ledger statement lacks the part its other forms replace");
+        text.replace(at, from.size(), to);
+    };
+    if (count == MovementCount::MovementView)
+        replace(kCountFromCountView, kCountFromMovementView);
+    if (documents == DocumentLookup::Join)
+        replace(kDocumentByProbe, kDocumentByJoin);
+    return text;
 }
 
 } // namespace ledger

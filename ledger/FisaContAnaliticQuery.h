@@ -31,16 +31,48 @@ public:
     // With a period, every row must carry it in data_incep and data_sf: rows
     // of any other period (the period row changed under the search) fail
     // the read and leave the dataset closed, never shown as the period's.
+    // The first run on a connection (or after it points at another
+    // database) first asks the server which form of the statement suits the
+    // company database.
     void run(const std::string& conts, const std::optional<MonthPeriod>& period = std::nullopt);
 
-    // The statement as shipped in the resources.
-    static std::string statementText();
+    // Where the statement takes the count of the movements before the
+    // account from: the per-account counts (view_contab_rulaj_numar_per),
+    // or, where the company database does not have them or does not let us
+    // read them, the movement view itself.
+    enum class MovementCount { CountView, MovementView };
+    // How each movement finds its document: a probe of doc's key, where doc
+    // has an index on (data_doc, tip_doc, nr_doc) of the movements' own
+    // types, or a join left to the server's choice where it has none.
+    enum class DocumentLookup { KeyProbes, Join };
+
+    // The statement as shipped in the resources, in the given form.
+    static std::string statementText(MovementCount count = MovementCount::CountView,
+                                     DocumentLookup documents = DocumentLookup::KeyProbes);
+
+    // The form the company database behind the connection suits, as the
+    // next run uses it (asked of the server when not known yet).
+    MovementCount movementCount();
+    DocumentLookup documentLookup();
 
     db::Query dsFisaContAnalitic;
     db::DataSource dsouFisaContAnalitic;
 
 private:
+    struct Form {
+        MovementCount count;
+        DocumentLookup documents;
+        bool operator==(const Form&) const = default;
+    };
+    const Form& form();
+    void useStatementFor(const Form& form);
+
     std::optional<MonthPeriod> expectedPeriod_;
+    // The database the form was looked up for (server, port, database and
+    // account), the form found there, and the form of the dataset's text.
+    std::string formCheckedFor_;
+    Form form_{MovementCount::CountView, DocumentLookup::KeyProbes};
+    std::optional<Form> statementForm_;
 };
 
 } // namespace ledger

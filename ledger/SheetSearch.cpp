@@ -22,6 +22,10 @@ db::DateTime atTime(const QDate& date, std::int64_t microsIntoDay)
 
 std::string isoDate(const QDate& date) { return date.toString(Qt::ISODate).toStdString(); }
 
+// The sort memory a search asks for, in kB (work_mem's unit): what the
+// largest account of a company of a few million journal lines sorts in.
+constexpr int kSearchWorkMemKb = 64 * 1024;
+
 // One server session for the whole search, both transactions included: a
 // connection in disconnected mode would otherwise connect once more.
 class SessionHeld {
@@ -146,15 +150,20 @@ void SheetSearch::writePeriod(const MonthPeriod& period)
 // For the ledger statement's transaction only, where the server has them:
 // doubles in their shortest exact text (servers before 12 send 15 digits
 // unless asked), no JIT compilation (a large plan compiles for longer than
-// the compiled code saves on one account), and the search's own period for
-// a company database that reads it from there.
+// the compiled code saves on one account), memory enough to sort the
+// largest account's rows without writing them to disk (the server's default
+// of 4MB spills an account of 60,000 rows; a server that allows more keeps
+// its own), and the search's own period for a company database that reads
+// it from there.
 void SheetSearch::applySearchSettings(db::Connection& con, const MonthPeriod& period)
 {
     con.exec("select set_config('extra_float_digits', '3', true),"
              " (select set_config(name, 'off', true) from pg_settings where name = 'jit'),"
+             " (select set_config(name, $3, true) from pg_settings"
+             "  where name = 'work_mem' and unit = 'kB' and setting::bigint < $3::bigint),"
              " set_config('wmorv.data_incep', $1, true),"
              " set_config('wmorv.data_sf', $2, true)",
-             {isoDate(period.start), isoDate(period.end)});
+             {isoDate(period.start), isoDate(period.end), std::to_string(kSearchWorkMemKb)});
 }
 
 } // namespace ledger

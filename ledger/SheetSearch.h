@@ -53,12 +53,16 @@ public:
     // How long the last search took to get the period row.
     std::chrono::steady_clock::duration lastWait() const { return lastWait_; }
 
+    // The settings a search gives its own transaction on the company
+    // connection before the ledger statement (a benchmark runs the statement
+    // under them too).
+    static void applySearchSettings(db::Connection& con, const MonthPeriod& period);
+
 private:
     void search(const std::string& conts, const MonthPeriod& period);
     bool periodKeptPerSearch(db::Connection& con);
     void lockPeriodRow(db::Connection& con);
     void writePeriod(const MonthPeriod& period);
-    static void applySearchSettings(db::Connection& con, const MonthPeriod& period);
 
     db::Query& dsDataList_;
     FisaContAnaliticQuery& ledger_;

@@ -1,5 +1,5 @@
 // Ledger benchmark: fills company databases to 1,000,000 and 5,000,000 journal
-// lines and times the analytic account sheet's statement for small accounts
+// lines, in two shapes, and times the analytic account sheet's statement for small accounts
 // sorting first and last, a mid-sized account and the largest: the server's
 // own time for the shipped statement and for the reference one (the statement
 // in its first form, which numbers the whole company), the time to fetch the
@@ -8,27 +8,42 @@
 // transport alone costs. For the shipped statement it also runs one search with
 // the rows shown in a grid (offscreen) while a 10 ms timer measures its own
 // lateness: the longest stall of the event loop during the search, and the
-// time until the first rows had arrived and were counted. Prints figures;
-// asserts nothing.
+// time until the first rows had arrived and were counted. For the largest
+// account it prints the plan's costliest nodes by their own time. Prints
+// figures; asserts nothing.
+//
+// The shapes: "spread", the largest synthetic account over 2,000 analytic
+// accounts, lines posted account by account, on the benchmark server's
+// settings; "single", the largest one single analytic account, about 2.8
+// lines per document, lines posted in date order, at the server's default
+// work_mem (4MB).
+//
+// The statements run as a search runs them: in a transaction with the
+// search's own settings.
 //
 //   ledger_bench --host H --port P --user U --password-file F [--reference SQL]
-//                [--previous SQL] [--scales 1,5] [--accounts 1001,8011,401,4111] [--repeat N]
-//                [--fill-only 1]
+//                [--previous SQL] [--scales 1,5] [--shapes spread,single]
+//                [--accounts 1001,8011,401,4111] [--plan 4111] [--repeat N] [--fill-only 1]
 //
 // --previous times a further statement (an earlier shipped one) on the server.
 // A company already filled at a scale is reused. run_ledger_bench.sh starts a
 // server and runs it against it.
 
 #include "ledger/FisaContAnaliticQuery.h"
+#include "ledger/SheetSearch.h"
 
 #include "db/Connection.h"
 #include "dataset/DbError.h"
 #include "db/LibpqEnvironment.h"
 #include "db/SqlParams.h"
+#include "db/Transaction.h"
 #include "grid/GridView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTimer>
 
 #include <algorithm>
@@ -57,6 +72,8 @@ struct Options {
     std::string referenceFile; // the reference statement, timed on the server
     std::string previousFile;  // an earlier statement, timed on the server
     std::vector<int> scales{1, 5};
+    std::vector<std::string> shapes{"spread", "single"};
+    std::string planAccount = "4111"; // whose plan's costs are printed
     // 1001 and 8011 are small and sort first and last, 401 is mid-sized, 4111
     // the largest.
     std::vector<std::string> accounts{"1001", "8011", "401", "4111"};
@@ -64,9 +81,27 @@ struct Options {
     bool fillOnly = false;
 };
 
-std::string databaseName(int scale)
+std::vector<std::string> listOf(const std::string& text)
 {
-    return "ledger_bench_" + std::to_string(scale) + "m";
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string item; std::getline(in, item, ',');)
+        out.push_back(item);
+    return out;
+}
+
+std::string databaseName(int scale, const std::string& shape)
+{
+    return "ledger_bench_" + std::to_string(scale) + "m" + (shape == "spread" ? "" : "_" + shape);
+}
+
+const char* fillScript(const std::string& shape)
+{
+    if (shape == "spread")
+        return LEDGER_BENCH_FILL_SQL;
+    if (shape == "single")
+        return LEDGER_BENCH_FILL_SINGLE_SQL;
+    throw std::runtime_error("unknown shape " + shape);
 }
 
 std::string readFile(const std::string& path)
@@ -102,12 +137,15 @@ Options parse(int argc, char** argv)
             std::istringstream in(v);
             for (std::string n; std::getline(in, n, ',');)
                 o.scales.push_back(std::stoi(n));
-        } else if (k == "--accounts") {
-            o.accounts.clear();
-            std::istringstream in(v);
-            for (std::string a; std::getline(in, a, ',');)
-                o.accounts.push_back(a);
-        } else if (k == "--repeat")
+        } else if (k == "--accounts")
+            o.accounts = listOf(v);
+        else if (k == "--shapes") {
+            o.shapes = listOf(v);
+            for (const std::string& shape : o.shapes)
+                fillScript(shape);
+        } else if (k == "--plan")
+            o.planAccount = v;
+        else if (k == "--repeat")
             o.repeat = std::max(1, std::stoi(v));
         else if (k == "--fill-only")
             o.fillOnly = v != "0";
@@ -157,9 +195,9 @@ void runScript(db::Connection& con, const std::string& script)
 // Fills the company of the given scale unless an earlier run did. It is filled
 // under another name and renamed at the end, so an interrupted fill is not
 // taken for a finished one.
-void ensureCompany(const Options& o, int scale)
+void ensureCompany(const Options& o, int scale, const std::string& shape)
 {
-    const std::string name = databaseName(scale), filling = name + "_filling";
+    const std::string name = databaseName(scale, shape), filling = name + "_filling";
     db::Connection admin("admin");
     configure(admin, o, "postgres");
     admin.exec("set client_min_messages = warning");
@@ -172,32 +210,112 @@ void ensureCompany(const Options& o, int scale)
         configure(con, o, filling);
         con.exec("select set_config('bench.scale', $1, false)", {std::to_string(scale)});
         auto start = std::chrono::steady_clock::now();
-        runScript(con, readFile(LEDGER_BENCH_FILL_SQL));
+        runScript(con, readFile(fillScript(shape)));
         const double fillMs = msSince(start);
         start = std::chrono::steady_clock::now();
-        con.exec("vacuum analyze jurnal, jurnal_linii_zi, conta_deschidere, conta_sold_initial, doc, doc_poz, conta, conts, data_list");
+        // A vacuum that runs while the server's own analysis of the new
+        // lines holds its snapshot leaves the pages not marked all-visible,
+        // and every index-only probe of the documents then visits the table
+        // as well: vacuum again until the tables are as a settled company's.
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            con.exec("vacuum analyze jurnal, jurnal_linii_zi, conta_deschidere, conta_sold_initial, doc, doc_poz, conta,"
+                     " conts, data_list");
+            if (con.exec("select 1 from pg_class where relname in ('jurnal', 'doc') and relallvisible < relpages").rows() == 0)
+                break;
+            sleep(2);
+        }
         std::printf("filled %s in %.1f s, vacuum analyze %.1f s\n", name.c_str(), fillMs / 1000,
                     msSince(start) / 1000);
     }
+    // The benchmark server's work_mem is generous; a company's server may
+    // well keep the default.
+    if (shape != "spread")
+        admin.exec("alter database " + filling + " set work_mem = '4MB'");
     admin.exec("alter database " + filling + " rename to " + name);
 }
 
-void describeCompany(const Options& o, int scale)
+void describeCompany(const Options& o, const std::string& database)
 {
     db::Connection con("describe");
-    configure(con, o, databaseName(scale));
+    configure(con, o, database);
     db::PgResult r = con.exec("select count(*), count(distinct (conts, conta)), count(distinct conts),"
-                              " pg_size_pretty(pg_database_size(current_database())) from jurnal");
-    std::printf("\n%s: journal lines %s, analytic accounts %s, synthetic accounts %s, database size %s\n",
-                databaseName(scale).c_str(), std::string(r.text(0, 0)).c_str(), std::string(r.text(0, 1)).c_str(),
-                std::string(r.text(0, 2)).c_str(), std::string(r.text(0, 3)).c_str());
+                              " pg_size_pretty(pg_database_size(current_database())),"
+                              " (select count(*) from doc), current_setting('work_mem') from jurnal");
+    std::printf("\n%s: journal lines %s, analytic accounts %s, synthetic accounts %s, documents %s, database size %s,"
+                " work_mem %s\n",
+                database.c_str(), std::string(r.text(0, 0)).c_str(), std::string(r.text(0, 1)).c_str(),
+                std::string(r.text(0, 2)).c_str(), std::string(r.text(0, 4)).c_str(), std::string(r.text(0, 3)).c_str(),
+                std::string(r.text(0, 5)).c_str());
+}
+
+// The companies' period (data_list), as a search of the whole of 2025 sets it.
+const ledger::MonthPeriod kPeriod{QDate(2025, 1, 1), QDate(2025, 12, 31)};
+
+// What a search runs its statement in: a transaction with the search's own
+// settings.
+class AsASearch {
+public:
+    explicit AsASearch(db::Connection& con) : transaction_(con) { ledger::SheetSearch::applySearchSettings(con, kPeriod); }
+    void done() { transaction_.commit(); }
+
+private:
+    db::Transaction transaction_;
+};
+
+// The plan's nodes by their own time (a node's time less its children's),
+// the costliest first, with the rows they gave and the pages they touched.
+void printTopCosts(db::Connection& con, const std::string& statement, const std::string& conts, int count = 8)
+{
+    struct Node {
+        double selfMs;
+        std::string text;
+    };
+    std::vector<Node> nodes;
+    double totalMs = 0;
+    {
+        AsASearch search(con);
+        const db::PreparedSql sql = db::prepareSql(statement);
+        const db::PgResult r = con.exec("explain (analyze, buffers, format json) " + sql.text, {conts});
+        search.done();
+        const QJsonObject top =
+            QJsonDocument::fromJson(QByteArray::fromStdString(std::string(r.text(0, 0)))).array().at(0).toObject();
+        totalMs = top["Planning Time"].toDouble() + top["Execution Time"].toDouble();
+        const std::function<double(const QJsonObject&)> walk = [&](const QJsonObject& n) -> double {
+            const double loops = n["Actual Loops"].toDouble();
+            const double inclusive = n["Actual Total Time"].toDouble() * loops;
+            double children = 0;
+            for (const QJsonValue& c : n["Plans"].toArray())
+                children += walk(c.toObject());
+            std::string what = n["Node Type"].toString().toStdString();
+            for (const char* key : {"Relation Name", "Index Name"})
+                if (n.contains(key))
+                    what += " " + n[key].toString().toStdString();
+            if (n.contains("Sort Method"))
+                what += " (" + n["Sort Method"].toString().toStdString() + ")";
+            char line[400];
+            std::snprintf(line, sizeof line, "%9.0f x%-7.0f hit %7.0f read %7.0f temp %6.0f  %s",
+                          n["Actual Rows"].toDouble(), loops, n["Shared Hit Blocks"].toDouble(),
+                          n["Shared Read Blocks"].toDouble(), n["Temp Written Blocks"].toDouble(), what.c_str());
+            nodes.push_back({inclusive - children, line});
+            return inclusive;
+        };
+        walk(top["Plan"].toObject());
+    }
+    std::sort(nodes.begin(), nodes.end(), [](const Node& a, const Node& b) { return a.selfMs > b.selfMs; });
+    std::printf("  plan of %s, %.1f ms in all (planning included); costliest nodes by own time:\n"
+                "  %8s %9s %8s %12s %12s %11s  %s\n",
+                conts.c_str(), totalMs, "self_ms", "rows", "loops", "", "", "", "node");
+    for (int i = 0; i < count && i < static_cast<int>(nodes.size()); ++i)
+        std::printf("  %8.1f %s\n", nodes[i].selfMs, nodes[i].text.c_str());
 }
 
 // Planning plus execution time as the server reports it.
 double serverMs(db::Connection& con, const std::string& statement, const std::string& conts)
 {
     const db::PreparedSql sql = db::prepareSql(statement);
+    AsASearch search(con);
     db::PgResult r = con.exec("explain (analyze, timing off) " + sql.text, {conts});
+    search.done();
     double total = 0;
     for (int i = 0; i < r.rows(); ++i) {
         const std::string line(r.text(i, 0));
@@ -283,7 +401,11 @@ Figures measure(const Options& o, const std::string& database, db::Connection& c
         if (!s.previous.empty())
             previous.push_back(serverMs(con, s.previous, conts));
         const auto start = std::chrono::steady_clock::now();
-        q.run(conts);
+        {
+            AsASearch search(con);
+            q.run(conts);
+            search.done();
+        }
         fetch.push_back(msSince(start));
         psql.push_back(psqlRun(o, database, s.shipped, conts).fetchMs);
         table.push_back(psqlRun(o, database, "select * from bench_rows", conts).fetchMs);
@@ -342,7 +464,11 @@ LoopFigures measureEventLoop(ledger::FisaContAnaliticQuery& q, const std::string
             f.firstRowsMs = now / 1e6;
     });
     tick.start();
-    q.run(conts);
+    {
+        AsASearch search(*q.dsFisaContAnalitic.connection());
+        q.run(conts);
+        search.done();
+    }
     lateness(); // the rows handed to the grid, after the last tick
     f.totalMs = clock.nsecsElapsed() / 1e6;
     return f;
@@ -359,7 +485,8 @@ int main(int argc, char** argv)
     try {
         const Options o = parse(argc, argv);
         for (int scale : o.scales)
-            ensureCompany(o, scale);
+            for (const std::string& shape : o.shapes)
+                ensureCompany(o, scale, shape);
         if (o.fillOnly)
             return 0;
 
@@ -374,31 +501,37 @@ int main(int argc, char** argv)
                     "and the previous one; dataset: the sheet's dataset fetching the shipped statement (wall time,\n"
                     "rows parsed and stored); psql: psql fetching the shipped statement; table: psql reading the\n"
                     "same rows from a table (the transport alone); /table: server time of the shipped statement\n"
-                    "over that\n",
+                    "over that; ds/table: the dataset's time over that\n",
                     o.repeat);
         std::printf("loop_stall: longest lateness of a 10 ms timer during one search of the shipped statement with\n"
                     "a grid showing the rows (goal: under 50); first_rows: until the first rows had arrived and were\n"
                     "counted; grid: that search until the grid showed every row\n");
-        for (int scale : o.scales) {
-            describeCompany(o, scale);
-            std::printf("%-6s %8s %9s %9s %9s %9s %9s %9s %9s %7s %9s %10s %10s %9s\n", "conts", "rows", "nr_crt_1", "shipped",
-                        "reference", "previous", "dataset", "psql", "table", "/table", "bytes/row", "loop_stall", "first_rows", "grid");
-            db::Connection conUlv("conUlv");
-            configure(conUlv, o, databaseName(scale));
-            // As a search sets it in its own transaction; this session runs
-            // the statement outside one.
-            conUlv.exec("set jit = off");
-            ledger::FisaContAnaliticQuery dataset(&conUlv);
-            for (const std::string& conts : o.accounts) {
-                const Figures f = measure(o, databaseName(scale), conUlv, dataset, statements, conts);
-                std::printf("%-6s %8d %9lld %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %7.2f %9.0f", conts.c_str(), f.rows,
-                            f.firstNrCrt, f.server, f.reference, f.previous, f.fetch, f.psql, f.table,
-                            f.server / f.table, f.bytesPerRow);
-                const LoopFigures l = measureEventLoop(dataset, conts);
-                std::printf(" %10.1f %10.1f %9.1f\n", l.longestStallMs, l.firstRowsMs, l.totalMs);
-                std::fflush(stdout);
+        for (int scale : o.scales)
+            for (const std::string& shape : o.shapes) {
+                const std::string database = databaseName(scale, shape);
+                describeCompany(o, database);
+                std::printf("%-6s %8s %9s %9s %9s %9s %9s %9s %9s %7s %8s %9s %10s %10s %9s\n", "conts", "rows",
+                            "nr_crt_1", "shipped", "reference", "previous", "dataset", "psql", "table", "/table",
+                            "ds/table", "bytes/row", "loop_stall", "first_rows", "grid");
+                db::Connection conUlv("conUlv");
+                configure(conUlv, o, database);
+                // For the statements that prepare the figures; the timed ones
+                // run with the search's settings.
+                conUlv.exec("set jit = off");
+                ledger::FisaContAnaliticQuery dataset(&conUlv);
+                for (const std::string& conts : o.accounts) {
+                    const Figures f = measure(o, database, conUlv, dataset, statements, conts);
+                    std::printf("%-6s %8d %9lld %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %7.2f %8.2f %9.0f", conts.c_str(),
+                                f.rows, f.firstNrCrt, f.server, f.reference, f.previous, f.fetch, f.psql, f.table,
+                                f.server / f.table, f.fetch / f.table, f.bytesPerRow);
+                    const LoopFigures l = measureEventLoop(dataset, conts);
+                    std::printf(" %10.1f %10.1f %9.1f\n", l.longestStallMs, l.firstRowsMs, l.totalMs);
+                    std::fflush(stdout);
+                }
+                for (const std::string& conts : o.accounts)
+                    if (conts == o.planAccount)
+                        printTopCosts(conUlv, statements.shipped, conts);
             }
-        }
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ledger_bench: %s\n", e.what());

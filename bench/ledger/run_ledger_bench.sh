@@ -43,7 +43,7 @@ stop() {
 }
 trap stop EXIT
 
-signature=$(cat "$root"/server/schema/company/*.sql "$here/fill_company.sql" | md5sum | cut -c1-32)
+signature=$(cat "$root"/server/schema/company/*.sql "$here"/fill_company*.sql | md5sum | cut -c1-32)
 if [ -d "$cluster" ] && [ "$(cat "$state/signature" 2>/dev/null)" != "$signature" ]; then
   echo "schema or fill script changed: making the companies again"
   rm -rf "$cluster"

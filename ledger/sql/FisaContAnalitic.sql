@@ -8,12 +8,11 @@
 -- that belong to the accounts sorting before the chosen one, the same on
 -- every row; the client adds the row's position. "conts <" compares with
 -- the collation of conts, the one the rows are ordered by. The movements
--- before it are counted from view_contab_rulaj_numar_per where the company
--- database keeps that view (per-account counts, so a small account does
--- not pay for the whole company), otherwise through the movement view
--- itself. Its name is looked up first and the count read through
--- query_to_xml, so that the statement still parses where the view does not
--- exist.
+-- before it are counted from view_contab_rulaj_numar_per (per-account
+-- counts, so a small account does not pay for the whole company); where the
+-- company database has no such view, or does not let us read it, the client
+-- sends this text with that count taken through the movement view instead
+-- (it looks the view up once per connection).
 --
 -- Rows equal on the five ordering keys (conts is fixed) are ordered further
 -- by every other column that reaches the result from the views, so that
@@ -24,7 +23,14 @@
 -- are sorted, while they come in the journal's own order: the probes then
 -- fall on neighbouring pages, where probing the sorted rows would jump.
 -- Where the key also carries the partner and the operator (the reference
--- schema's does), a probe reads the index alone.
+-- schema's does), a probe reads the index alone. The look-up is a lateral
+-- sub-query the server cannot fold into a join, so it stays one probe per
+-- movement whatever the server estimates of the account's size: a hash join
+-- chosen on a low estimate reads and hashes every document of the company.
+-- A company database whose doc has no index on that key (or one that the
+-- movements' key types cannot use) would scan doc once per movement: the
+-- client sends it this text with a plain join instead, and the server
+-- chooses.
 -- The subscription look-up runs after the sort, for the few rows that can
 -- match.
 select a.conts,
@@ -48,14 +54,8 @@ select a.conts,
        a.data_incep,
        a.data_sf,
        (select count(*) from view_conta_sold_per_incep where conts < :pConts)
-       + coalesce(
-             (select cast(cast((xpath('/row/n/text()',
-                                      query_to_xml(format('select coalesce(sum(nr_linii), 0) as n'
-                                                          ' from view_contab_rulaj_numar_per where conts < %L',
-                                                          cast(:pConts as varchar)),
-                                                   false, true, '')))[1] as text) as bigint)
-              where to_regclass('view_contab_rulaj_numar_per') is not null),
-             (select count(*) from view_contab_rulaj_reg_per where conts < :pConts)) as nr_crt,
+       + (select cast(coalesce(sum(nr_linii), 0) as bigint) from view_contab_rulaj_numar_per where conts < :pConts)
+       as nr_crt,
        a.partener,
        a.emitent,
        doc_poz.data_incep_abonament,
@@ -114,10 +114,10 @@ from (
                doc.partener,
                doc.emitent
         from view_contab_rulaj_reg_per r
-        left outer join doc
-            on doc.data_doc = r.data_doc
-           and doc.tip_doc = r.tip_doc
-           and doc.nr_doc = r.nr_doc
+        -- Every document of the movement's key, as a join would give, with
+        -- doc's columns in scope as a join has them; the offset keeps the
+        -- sub-query from being folded into a join.
+        left outer join lateral (select doc.* from doc where doc.data_doc = r.data_doc and doc.tip_doc = r.tip_doc and doc.nr_doc = r.nr_doc offset 0) doc on true
         where conts = :pConts
     ) u
     order by conta, data_doc nulls first, tip_doc, nr_doc,

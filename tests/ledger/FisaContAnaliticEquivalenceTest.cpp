@@ -194,12 +194,18 @@ protected:
 
     void expectSameAsReference(const std::vector<std::string>& accounts, const std::string& period)
     {
-        const Comparison cmp(product.dsFisaContAnalitic);
+        expectSameAsReference(product, accounts, period);
+    }
+
+    void expectSameAsReference(ledger::FisaContAnaliticQuery& query, const std::vector<std::string>& accounts,
+                               const std::string& period)
+    {
+        const Comparison cmp(query.dsFisaContAnalitic);
         for (const std::string& conts : accounts) {
             reference.setParam("pConts", conts);
             reference.reopen();
-            product.run(conts);
-            cmp.expectSame(fetched(reference), fetched(product.dsFisaContAnalitic),
+            query.run(conts);
+            cmp.expectSame(fetched(reference), fetched(query.dsFisaContAnalitic),
                            "account '" + conts + "', period " + period);
         }
     }
@@ -316,6 +322,86 @@ TEST_F(LedgerEquivalence, DocumentsKeepingTextAsFixedLengthCharacters)
     scratch.exec("drop view view_contab_rulaj_numar_per");
     data.period("2025-03-01", "2025-03-31");
     expectSameAsReference(accounts, "March, char(100) documents, period row only");
+}
+
+// A company database that keeps the per-account counts without letting the
+// program read them counts through the movement view, from its first search
+// on, and so does one whose counts are taken away while the program runs
+// (dropped, or their grant revoked) from the search that meets that on.
+TEST_F(LedgerEquivalence, CountsThatCannotBeRead)
+{
+    using Count = ledger::FisaContAnaliticQuery::MovementCount;
+    const std::vector<std::string> accounts{"1011", "401", "4111", "9999"};
+    generate(accounts, {});
+    data.period("2025-02-01", "2025-04-30");
+    expectSameAsReference(accounts, "February to April, per-account counts");
+    EXPECT_EQ(product.movementCount(), Count::CountView);
+
+    scratch.exec("revoke select on view_contab_rulaj_numar_per from ulv");
+    expectSameAsReference(accounts, "February to April, counts revoked while searching");
+    EXPECT_EQ(product.movementCount(), Count::MovementView);
+
+    ledger::FisaContAnaliticQuery another{&con};
+    EXPECT_EQ(another.movementCount(), Count::MovementView);
+    another.run("4111");
+    product.run("4111");
+    EXPECT_EQ(fetched(another.dsFisaContAnalitic), fetched(product.dsFisaContAnalitic));
+
+    scratch.exec("grant select on view_contab_rulaj_numar_per to ulv");
+    ledger::FisaContAnaliticQuery granted{&con};
+    EXPECT_EQ(granted.movementCount(), Count::CountView);
+    scratch.exec("drop view view_contab_rulaj_numar_per");
+    granted.run("4111");
+    EXPECT_EQ(granted.movementCount(), Count::MovementView);
+    EXPECT_EQ(fetched(granted.dsFisaContAnalitic), fetched(product.dsFisaContAnalitic));
+}
+
+// A company database whose doc has no index on the documents' key, or only
+// one of other types than the movements' key, gets the statement with a
+// plain join (a probe per movement would read doc whole each time); with
+// a usable index, in any column order, each movement probes it. The same
+// rows every way.
+TEST_F(LedgerEquivalence, DocumentsFoundByWhatTheirKeyAllows)
+{
+    using Lookup = ledger::FisaContAnaliticQuery::DocumentLookup;
+    const std::vector<std::string> accounts{"1011", "401", "4111"};
+    generate(accounts, {});
+    data.period("2025-02-01", "2025-04-30");
+    EXPECT_EQ(product.documentLookup(), Lookup::KeyProbes) << "the reference schema";
+    const struct {
+        const char* change;
+        Lookup lookup;
+    } cases[] = {
+        {"alter table doc drop constraint doc_pkey", Lookup::Join},
+        {"create index doc_pe_numar on doc (nr_doc, data_doc)", Lookup::Join},
+        {"create index doc_partial on doc (data_doc, tip_doc, nr_doc) where partener is not null", Lookup::Join},
+        {"create index doc_cheie on doc (nr_doc, tip_doc, data_doc)", Lookup::KeyProbes},
+        {"alter table doc alter column nr_doc type char(15)", Lookup::Join},
+    };
+    for (const auto& c : cases) {
+        scratch.exec(c.change);
+        ledger::FisaContAnaliticQuery query{&con};
+        EXPECT_EQ(query.documentLookup(), c.lookup) << c.change;
+        expectSameAsReference(query, accounts, std::string("February to April, after ") + c.change);
+    }
+}
+
+// The forms of the statement differ only in where the count comes from and
+// how documents are found, and none needs the server's XML functions.
+TEST(LedgerStatement, FormsOfOneStatement)
+{
+    using Count = ledger::FisaContAnaliticQuery::MovementCount;
+    const std::string counted = ledger::FisaContAnaliticQuery::statementText(Count::CountView);
+    const std::string fallback = ledger::FisaContAnaliticQuery::statementText(Count::MovementView);
+    EXPECT_NE(counted.find("from view_contab_rulaj_numar_per where"), std::string::npos);
+    EXPECT_EQ(fallback.find("from view_contab_rulaj_numar_per where"), std::string::npos);
+    const std::string joined = ledger::FisaContAnaliticQuery::statementText(
+        Count::MovementView, ledger::FisaContAnaliticQuery::DocumentLookup::Join);
+    EXPECT_NE(counted.find("left outer join lateral (select doc.*"), std::string::npos);
+    EXPECT_EQ(joined.find("left outer join lateral (select doc.*"), std::string::npos);
+    for (const std::string& text : {counted, fallback, joined})
+        for (const char* xml : {"xpath", "query_to_xml"})
+            EXPECT_EQ(text.find(xml), std::string::npos) << xml;
 }
 
 // Changes to the journal after it was filled (lines moved to another day,

@@ -4,6 +4,7 @@
 #include "PgFixture.h"
 
 #include "data/TdmCon.h"
+#include "db/Transaction.h"
 #include "ledger/FisaContAnaliticQuery.h"
 #include "ledger/SheetSearch.h"
 
@@ -107,6 +108,29 @@ TEST_F(Search, FailedPeriodWriteKeepsTheRowsAndFailedLedgerLeavesItClosed)
     scratch.exec("drop trigger t on data_list; alter table doc add column conts varchar(7);");
     EXPECT_NE(message("411", QDate(2025, 4, 1), QDate(2025, 4, 30)).find("ambiguous"), std::string::npos);
     EXPECT_FALSE(ledgerQuery.dsFisaContAnalitic.active());
+}
+
+// A search's transaction sorts the largest accounts in memory: work_mem is
+// raised for that transaction only, and never lowered where the server
+// gives more.
+TEST_F(Search, TransactionAsksForSortMemoryWithoutLoweringIt)
+{
+    db::Connection con("settings");
+    scratch.configure(con);
+    con.setSslMode(db::SslMode::Prefer);
+    const auto workMem = [&] { return std::string(con.exec("select current_setting('work_mem')").text(0, 0)); };
+    const struct {
+        const char* session;
+        const char* inSearch;
+    } cases[] = {{"4MB", "64MB"}, {"64MB", "64MB"}, {"1GB", "1GB"}};
+    for (const auto& c : cases) {
+        con.exec(std::string("set work_mem = '") + c.session + "'");
+        db::Transaction t(con);
+        ledger::SheetSearch::applySearchSettings(con, ledger::MonthPeriod{QDate(2025, 3, 1), QDate(2025, 3, 31)});
+        EXPECT_EQ(workMem(), c.inSearch) << "in a search, the session at " << c.session;
+        t.commit();
+        EXPECT_EQ(workMem(), c.session) << "after the search";
+    }
 }
 
 } // namespace
