@@ -78,10 +78,10 @@ TdmCon::TdmCon(const std::string& trustedRoots)
     };
 
     dsOauth2Emitent.setSql(datamod::sqlLines("dsOauth2Emitent"));
-    dsOauth2Emitent.addField({"cid", db::FieldKind::WideMemo, 0, true, false});
-    dsOauth2Emitent.addField({"cs", db::FieldKind::WideMemo, 0, false, true});
-    dsOauth2Emitent.addField({"at", db::FieldKind::WideMemo, 0, false, true});
-    dsOauth2Emitent.addField({"rt", db::FieldKind::WideMemo, 0, false, true});
+    dsOauth2Emitent.addField({.column = "cid", .kind = db::FieldKind::WideMemo, .required = true});
+    dsOauth2Emitent.addField({.column = "cs", .kind = db::FieldKind::WideMemo, .readOnly = true});
+    dsOauth2Emitent.addField({.column = "at", .kind = db::FieldKind::WideMemo, .readOnly = true});
+    dsOauth2Emitent.addField({.column = "rt", .kind = db::FieldKind::WideMemo, .readOnly = true});
     dsOauth2Emitent.setReadOnly(true);
 }
 
