@@ -2,7 +2,8 @@
 
 #include "grid/GroupText.h"
 #include "grid/ViewState.h"
-#include "xlsx/AtomicFile.h"
+#include "storage/AtomicFile.h"
+#include "storage/CannotCreate.h"
 
 #include <QFile>
 #include <QFontMetricsF>
@@ -373,14 +374,6 @@ private:
     double runTop_ = 0;
 };
 
-std::string fullPathOf(const QString& path)
-{
-    const std::filesystem::path p(path.toStdString());
-    std::error_code error;
-    const auto absolute = std::filesystem::absolute(p, error);
-    return (error ? p : absolute.lexically_normal()).string();
-}
-
 } // namespace
 
 GridPrinter::GridPrinter(const grid::ViewState& view, PrintHeading heading) : view_(view), heading_(std::move(heading)) {}
@@ -417,8 +410,8 @@ void exportGridToPdf(const grid::ViewState& view, const PrintHeading& heading, c
 {
     std::string reason;
     try {
-        xlsx::AtomicFile file{std::filesystem::path(path.toStdString()),
-                              ownerOnly ? xlsx::FileAccess::OwnerOnly : xlsx::FileAccess::UserDefault};
+        storage::AtomicFile file{std::filesystem::path(path.toStdString()),
+                              ownerOnly ? storage::FileAccess::OwnerOnly : storage::FileAccess::UserDefault};
         // Through the descriptor that created the file: reopened by name, a
         // link put under that name meanwhile would receive the pages.
         QFile out;
@@ -444,7 +437,7 @@ void exportGridToPdf(const grid::ViewState& view, const PrintHeading& heading, c
         reason = e.what();
     }
     // The temporary file is gone by now; a file of that name is as it was.
-    throw std::runtime_error("Cannot create file \"" + fullPathOf(path) + "\". " + reason);
+    throw std::runtime_error(storage::cannotCreateMessage(path.toStdString(), reason));
 }
 
 } // namespace ledger

@@ -271,7 +271,7 @@ void exportGridToWorkbook(const grid::ViewState& view, const QString& path, bool
 {
     const std::filesystem::path target(path.toStdString());
     xlsx::WorkbookWriter writer(target, QFileInfo(path).completeBaseName().toStdString(),
-                                ownerOnly ? xlsx::FileAccess::OwnerOnly : xlsx::FileAccess::UserDefault);
+                                ownerOnly ? storage::FileAccess::OwnerOnly : storage::FileAccess::UserDefault);
     std::vector<xlsx::Column> columns;
     for (int i = 0; i < view.visibleColumnCount(); ++i) {
         const int id = view.visibleColumn(i);
