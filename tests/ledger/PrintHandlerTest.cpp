@@ -3,7 +3,7 @@
 // proposed name, cancel, the file read back with pdftotext, the failures).
 #include "LedgerTestData.h"
 #include "ModalBoxes.h"
-#include "PdfText.h"
+#include "../platform/report/PdfText.h"
 #include "PgFixture.h"
 #include "SheetFixture.h"
 

@@ -1,4 +1,4 @@
-#include "GridWorkbookExport.h"
+#include "report/GridWorkbookExport.h"
 
 #include "grid/GroupText.h"
 #include "grid/ViewState.h"
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace ledger {
+namespace report {
 
 namespace {
 
@@ -286,4 +286,4 @@ void exportGridToWorkbook(const grid::ViewState& view, const QString& path, bool
     writer.finish();
 }
 
-} // namespace ledger
+} // namespace report

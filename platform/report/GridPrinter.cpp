@@ -1,4 +1,4 @@
-#include "GridPrinter.h"
+#include "report/GridPrinter.h"
 
 #include "grid/GroupText.h"
 #include "grid/ViewState.h"
@@ -20,7 +20,7 @@
 #include <system_error>
 #include <vector>
 
-namespace ledger {
+namespace report {
 
 namespace {
 
@@ -263,23 +263,18 @@ private:
         ++page_;
         rowsOnPage_ = 0;
         const double w = l_.width;
-        // Company, title and operator; then account, period and time of printing.
+        // The heading as the report worded it, and a rule under it.
         painter_.setPen(Qt::black);
         painter_.setFont(l_.titleFont);
-        painter_.drawText(QRectF(0, 0, w, l_.titleLine), Qt::AlignHCenter | Qt::AlignVCenter,
-                          QStringLiteral("Fisa De Cont Analitic"));
+        painter_.drawText(QRectF(0, 0, w, l_.titleLine), Qt::AlignHCenter | Qt::AlignVCenter, heading_.title);
         painter_.setFont(l_.infoBold);
-        const QString company = heading_.database.isEmpty()
-            ? heading_.company
-            : QStringLiteral("%1 (%2)").arg(heading_.company, heading_.database);
-        painter_.drawText(QRectF(0, 0, w / 3, l_.titleLine), Qt::AlignLeft | Qt::AlignVCenter, company);
+        painter_.drawText(QRectF(0, 0, w / 3, l_.titleLine), Qt::AlignLeft | Qt::AlignVCenter, heading_.left);
         painter_.setFont(l_.infoFont);
-        painter_.drawText(QRectF(w * 2 / 3, 0, w / 3, l_.titleLine), Qt::AlignRight | Qt::AlignVCenter,
-                          QStringLiteral("Operator: ") + heading_.operatorName);
+        painter_.drawText(QRectF(w * 2 / 3, 0, w / 3, l_.titleLine), Qt::AlignRight | Qt::AlignVCenter, heading_.right);
         const QRectF second(0, l_.titleLine, w, l_.infoLine);
-        painter_.drawText(second, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Cont: ") + heading_.account);
-        painter_.drawText(second, Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("Perioada: ") + heading_.period);
-        painter_.drawText(second, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Tiparit: ") + heading_.printedAt);
+        painter_.drawText(second, Qt::AlignLeft | Qt::AlignVCenter, heading_.detailLeft);
+        painter_.drawText(second, Qt::AlignHCenter | Qt::AlignVCenter, heading_.detailCentre);
+        painter_.drawText(second, Qt::AlignRight | Qt::AlignVCenter, heading_.detailRight);
         const double ruleY = l_.titleLine + l_.infoLine + l_.padding;
         painter_.setPen(QPen(Qt::black, 0));
         painter_.drawLine(QPointF(0, ruleY), QPointF(w, ruleY));
@@ -420,7 +415,7 @@ void exportGridToPdf(const grid::ViewState& view, const PrintHeading& heading, c
         {
             QPdfWriter writer(&out);
             writer.setPageLayout(GridPrinter::defaultPageLayout());
-            writer.setTitle(QStringLiteral("Fisa De Cont Analitic"));
+            writer.setTitle(heading.title);
             writer.setCreator(QStringLiteral("wMorv"));
             GridPrinter(view, heading).print(writer);
         }
@@ -440,4 +435,4 @@ void exportGridToPdf(const grid::ViewState& view, const PrintHeading& heading, c
     throw std::runtime_error(storage::cannotCreateMessage(path.toStdString(), reason));
 }
 
-} // namespace ledger
+} // namespace report

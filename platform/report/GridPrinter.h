@@ -9,16 +9,19 @@ namespace grid {
 class ViewState;
 }
 
-namespace ledger {
+namespace report {
 
-// What stands at the top of every printed page of the account sheet.
+// What stands at the top of every printed page, worded by the report that
+// prints: a first line with the title centred in large type, a bold text at
+// its left and a text at its right; a second line of three texts, at the
+// left, in the middle and at the right. The title is also the PDF's title.
 struct PrintHeading {
-    QString company;  // the signed-in company's name
-    QString database; // and its database
-    QString account;
-    QString period;
-    QString operatorName;
-    QString printedAt; // date and time of printing, as text
+    QString title;
+    QString left;  // bold, beside the title (whose books these are)
+    QString right; // beside the title, at the right (who prints)
+    QString detailLeft;
+    QString detailCentre;
+    QString detailRight;
 };
 
 // Lays out what a grid shows on pages and paints them: the same sequence the
@@ -61,4 +64,4 @@ private:
 void exportGridToPdf(const grid::ViewState& view, const PrintHeading& heading, const QString& path,
                      bool ownerOnly = false);
 
-} // namespace ledger
+} // namespace report
