@@ -6,6 +6,7 @@
 #include "desktop/DesktopServices.h"
 #include "ui/Guarded.h"
 
+#include <QCoreApplication>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
@@ -56,10 +57,10 @@ report::PrintHeading sheetHeading(const TdmCon& dm, const FisaContAnaliticQuery&
     heading.title = QStringLiteral("Fisa De Cont Analitic");
     heading.left = dm.glDataBase.isEmpty() ? dm.glNumeFirma
                                            : QStringLiteral("%1 (%2)").arg(dm.glNumeFirma, dm.glDataBase);
-    heading.right = QStringLiteral("Operator: ") + dm.glUser;
-    heading.detailLeft = QStringLiteral("Cont: ") + account;
-    heading.detailCentre = QStringLiteral("Perioada: ") + period;
-    heading.detailRight = QStringLiteral("Tiparit: ") + printed;
+    heading.right = QCoreApplication::translate("ledger", "Operator: %1").arg(dm.glUser);
+    heading.detailLeft = QCoreApplication::translate("ledger", "Account: %1").arg(account);
+    heading.detailCentre = QCoreApplication::translate("ledger", "Period: %1").arg(period);
+    heading.detailRight = QCoreApplication::translate("ledger", "Printed: %1").arg(printed);
     return heading;
 }
 

@@ -5,6 +5,7 @@
 #include "storage/AtomicFile.h"
 #include "storage/CannotCreate.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPageSize>
@@ -297,7 +298,7 @@ private:
         painter_.setPen(Qt::black);
         painter_.setFont(l_.infoFont);
         painter_.drawText(QRectF(0, l_.height - l_.footHeight, l_.width, l_.footHeight), Qt::AlignCenter,
-                          QStringLiteral("Pagina %1 din %2").arg(page_).arg(pages_));
+                          QCoreApplication::translate("report", "Page %1 of %2").arg(page_).arg(pages_));
         painter_.setFont(l_.bodyFont);
     }
 
@@ -370,6 +371,11 @@ private:
 };
 
 } // namespace
+
+QString GridPrinter::emptyText()
+{
+    return QCoreApplication::translate("report", "There are no rows to print.");
+}
 
 GridPrinter::GridPrinter(const grid::ViewState& view, PrintHeading heading) : view_(view), heading_(std::move(heading)) {}
 

@@ -28,7 +28,7 @@ struct PrintHeading {
 // workbook export writes (visible columns in their on-screen order, the rows
 // after filter and sort, every group expanded with its group row, the group
 // and footer summaries while the grid shows them). Every page carries the
-// heading, the column captions and "Pagina N din M" at its foot. Column
+// heading, the column captions and "Page N of M" at its foot. Column
 // widths are the grid's, scaled so that the columns fill the page's width;
 // a grid too wide for the page gets a smaller type and elided texts.
 //
@@ -37,7 +37,7 @@ struct PrintHeading {
 class GridPrinter {
 public:
     // A line of the body as printed when the grid shows no rows.
-    static QString emptyText() { return QStringLiteral("Nu exista randuri de tiparit."); }
+    static QString emptyText();
 
     GridPrinter(const grid::ViewState& view, PrintHeading heading);
 

@@ -7,6 +7,7 @@
 
 #include "grid/ViewState.h"
 #include "report/GridPrinter.h"
+#include "ui/Translations.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,8 @@ public:
         static char name[] = "report_printer_test";
         static char* argv[] = {name, nullptr};
         app_ = std::make_unique<QGuiApplication>(argc, argv);
+        // The pages' own words as a Romanian operator reads them.
+        ASSERT_EQ(ui::installTranslations(QLocale(QStringLiteral("ro_RO")), {QStringLiteral("report")}), 1);
     }
     void TearDown() override { app_.reset(); }
 
