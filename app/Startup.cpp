@@ -36,7 +36,13 @@ void configureApplication(QApplication& application)
         QFont::insertSubstitutions(QString::fromLatin1(family),
                                    {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")});
     ui::ErrorDisplay::setCaption(applicationName());
-    ui::installTranslations(QLocale::system());
+    ui::installTranslations(QLocale::system(), translationNames());
+}
+
+QStringList translationNames()
+{
+    return {QStringLiteral("qt"),     QStringLiteral("db"),     QStringLiteral("grid"), QStringLiteral("report"),
+            QStringLiteral("login"),  QStringLiteral("ledger"), QStringLiteral("app")};
 }
 
 int runStartup(const InstanceFactories& factories)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 class QApplication;
 class QString;
 
@@ -17,6 +19,11 @@ void configureApplication(QApplication& application);
 // order. Returns the exit code: 0 after a normal end, 1 after an error that
 // escaped start-up, which is shown in an "Application Error" box first.
 int runStartup(const InstanceFactories& factories);
+
+// The libraries whose Romanian texts start-up installs, in the order they
+// are installed (the last is asked first): Qt's dialogs, then ours from the
+// bottom floor up.
+QStringList translationNames();
 
 // What a build made with WMORV_INSECURE_TLS says once at start-up, on the
 // standard error: that it does not verify its servers. Empty for a build

@@ -6,6 +6,7 @@
 #include "desktop/DesktopServices.h"
 #include "ui/Guarded.h"
 
+#include <QCoreApplication>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
@@ -34,37 +35,44 @@ std::optional<QDate> dayOf(const db::Value& value)
 
 } // namespace
 
-PrintHeading sheetHeading(const TdmCon& dm, const FisaContAnaliticQuery& ledger,
-                          const desktop::DesktopServices& desktop, const QDateTime& printedAt)
+report::PrintHeading sheetHeading(const TdmCon& dm, const FisaContAnaliticQuery& ledger,
+                                  const desktop::DesktopServices& desktop, const QDateTime& printedAt)
 {
-    PrintHeading heading;
-    heading.company = dm.glNumeFirma;
-    heading.database = dm.glDataBase;
-    heading.operatorName = dm.glUser;
+    QString account;
     if (ledger.dsFisaContAnalitic.active())
         for (const db::Param& p : ledger.dsFisaContAnalitic.params())
             if (p.name == "pConts" && p.value)
-                heading.account = QString::fromStdString(*p.value);
+                account = QString::fromStdString(*p.value);
+    QString period;
     if (dm.dsDataList.active() && !dm.dsDataList.isEmpty()) {
         const auto start = dayOf(dm.dsDataList.value("data_incep"));
         const auto end = dayOf(dm.dsDataList.value("data_sf"));
         if (start && end)
-            heading.period = desktop.shortDateText(*start) + QStringLiteral(" - ") + desktop.shortDateText(*end);
+            period = desktop.shortDateText(*start) + QStringLiteral(" - ") + desktop.shortDateText(*end);
     }
-    heading.printedAt = desktop.shortDateText(printedAt.date()) + QLatin1Char(' ')
+    const QString printed = desktop.shortDateText(printedAt.date()) + QLatin1Char(' ')
         + printedAt.time().toString(QStringLiteral("HH:mm"));
+
+    report::PrintHeading heading;
+    heading.title = QStringLiteral("Fisa De Cont Analitic");
+    heading.left = dm.glDataBase.isEmpty() ? dm.glNumeFirma
+                                           : QStringLiteral("%1 (%2)").arg(dm.glNumeFirma, dm.glDataBase);
+    heading.right = QCoreApplication::translate("ledger", "Operator: %1").arg(dm.glUser);
+    heading.detailLeft = QCoreApplication::translate("ledger", "Account: %1").arg(account);
+    heading.detailCentre = QCoreApplication::translate("ledger", "Period: %1").arg(period);
+    heading.detailRight = QCoreApplication::translate("ledger", "Printed: %1").arg(printed);
     return heading;
 }
 
-void showPrintPreview(QWidget* owner, const grid::ViewState& view, const PrintHeading& heading)
+void showPrintPreview(QWidget* owner, const grid::ViewState& view, const report::PrintHeading& heading)
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(GridPrinter::defaultPageLayout());
+    printer.setPageLayout(report::GridPrinter::defaultPageLayout());
     printer.setDocName(QStringLiteral("Fisa De Cont Analitic"));
     QPrintPreviewDialog preview(&printer, owner);
     preview.setObjectName(QStringLiteral("printPreview"));
     preview.setWindowTitle(QStringLiteral("Fisa De Cont Analitic"));
-    const GridPrinter pages(view, heading);
+    const report::GridPrinter pages(view, heading);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&pages](QPrinter* target) { ui::runGuarded([&] { pages.print(*target); }); });
     preview.exec();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GridPrinter.h"
+#include "report/GridPrinter.h"
 
 #include <QDateTime>
 
@@ -17,16 +17,16 @@ namespace ledger {
 
 class FisaContAnaliticQuery;
 
-// The heading of the account sheet's pages: the signed-in company, its
-// database and the operator from the data module; the account and the period
+// The heading of the account sheet's pages: its title; the signed-in
+// company, its database and the operator from the data module; the account and the period
 // the shown rows were read for (the ledger's parameter and the period row the
 // search wrote, not whatever the edits hold by now), dates in the user's short
 // format; and the moment of printing.
-PrintHeading sheetHeading(const TdmCon& dm, const FisaContAnaliticQuery& ledger,
+report::PrintHeading sheetHeading(const TdmCon& dm, const FisaContAnaliticQuery& ledger,
                           const desktop::DesktopServices& desktop, const QDateTime& printedAt);
 
 // The print preview of what the grid shows, modal over `owner`, on A4
 // landscape; its printer dialog may change the printer and the page.
-void showPrintPreview(QWidget* owner, const grid::ViewState& view, const PrintHeading& heading);
+void showPrintPreview(QWidget* owner, const grid::ViewState& view, const report::PrintHeading& heading);
 
 } // namespace ledger

@@ -3,8 +3,6 @@
 #include "AccountTotals.h"
 #include "DateEdit.h"
 #include "ExportName.h"
-#include "GridWorkbookExport.h"
-#include "GridPrinter.h"
 #include "IdleAccounts.h"
 #include "PeriodRule.h"
 #include "SheetLayout.h"
@@ -25,6 +23,8 @@
 #include "grid/GridView.h"
 #include "grid/NavigatorBar.h"
 #include "grid/ViewLayout.h"
+#include "report/GridPrinter.h"
+#include "report/GridWorkbookExport.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -553,7 +553,7 @@ void TfFisaContA_Morv::ButtonExportExcelClick()
         GridHeldStill still(ui->cxGrid1);
         // Every local user can read the all-users folder; a workbook of the
         // company's books put there is for its owner only.
-        ledger::exportGridToWorkbook(ui->cxGrid1->viewState(), written, ledger::inAllUsersFolder(desktop_, written),
+        report::exportGridToWorkbook(ui->cxGrid1->viewState(), written, ledger::inAllUsersFolder(desktop_, written),
                                      [&progress](int rows) { progress.rowsWritten(rows); },
                                      shownResult_.workbookProperties(dm_.glNumeFirma, [this](const QDate& d) { return dateText(d); }));
     }
@@ -586,7 +586,7 @@ void TfFisaContA_Morv::actExportPdfExecute()
     {
         ui::BusyCursor busy;
         GridHeldStill still(ui->cxGrid1);
-        ledger::exportGridToPdf(ui->cxGrid1->viewState(),
+        report::exportGridToPdf(ui->cxGrid1->viewState(),
                                 ledger::sheetHeading(dm_, ledgerQuery, desktop_, QDateTime::currentDateTime()), written,
                                 ledger::inAllUsersFolder(desktop_, written));
     }

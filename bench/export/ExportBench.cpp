@@ -11,8 +11,8 @@
 #include "LedgerData.h"
 
 #include "grid/ViewState.h"
-#include "ledger/GridPrinter.h"
-#include "ledger/GridWorkbookExport.h"
+#include "report/GridPrinter.h"
+#include "report/GridWorkbookExport.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -87,9 +87,10 @@ int benchPdf(const std::vector<int>& sizes, const QString& keep)
 {
     QTemporaryDir temporary;
     const QDir folder(keep.isEmpty() ? temporary.path() : keep);
-    const ledger::PrintHeading heading{QStringLiteral("Morv Demo"), QStringLiteral("morv_demo"), QStringLiteral("4111"),
-                                       QStringLiteral("01.01.2025 - 31.12.2025"), QStringLiteral("demo"),
-                                       QStringLiteral("17.11.2025 14:05")};
+    const report::PrintHeading heading{QStringLiteral("Fisa De Cont Analitic"), QStringLiteral("Morv Demo (morv_demo)"),
+                                       QStringLiteral("Operator: demo"), QStringLiteral("Cont: 4111"),
+                                       QStringLiteral("Perioada: 01.01.2025 - 31.12.2025"),
+                                       QStringLiteral("Tiparit: 17.11.2025 14:05")};
     std::printf("%10s %8s %10s %12s %12s %16s %12s\n", "rows", "pages", "seconds", "cpu seconds", "rows/s",
                 "export peak MiB", "file MiB");
     for (int rows : sizes) {
@@ -104,13 +105,13 @@ int benchPdf(const std::vector<int>& sizes, const QString& keep)
         QElapsedTimer timer;
         timer.start();
         const double cpuBefore = cpuSeconds();
-        ledger::exportGridToPdf(view, heading, path);
+        report::exportGridToPdf(view, heading, path);
         const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
         const double cpu = cpuSeconds() - cpuBefore;
         const long peak = highWaterKiB();
         QPdfWriter probe(folder.filePath(QStringLiteral("probe.pdf")));
-        probe.setPageLayout(ledger::GridPrinter::defaultPageLayout());
-        const int pages = ledger::GridPrinter(view, heading).pageCount(probe);
+        probe.setPageLayout(report::GridPrinter::defaultPageLayout());
+        const int pages = report::GridPrinter(view, heading).pageCount(probe);
         std::printf("%10d %8d %10.2f %12.2f %12.0f %16.1f %12.1f\n", rows, pages, seconds, cpu, rows / seconds,
                     static_cast<double>(peak - resident) / 1024.0,
                     static_cast<double>(QFileInfo(path).size()) / (1024.0 * 1024.0));
@@ -155,7 +156,7 @@ int main(int argc, char* argv[])
         QElapsedTimer timer;
         const double cpuBefore = cpuSeconds();
         timer.start();
-        ledger::exportGridToWorkbook(view, path);
+        report::exportGridToWorkbook(view, path);
         const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
         const double cpu = cpuSeconds() - cpuBefore;
         const double cells = static_cast<double>(rows) * 22;

@@ -25,10 +25,14 @@ namespace db {
 
 // The operator stopped a call to the server before it ended (Esc while it
 // waited). The connection is left usable, or dropped when the server did
-// not confirm the stop in time; the next call reconnects by itself.
+// not confirm the stop in time; the next call reconnects by itself. The
+// layer that stops the call gives the text in the operator's language.
 class OperationStopped : public DbError {
 public:
-    OperationStopped() : DbError("Operatia a fost oprita.", "57014") {}
+    explicit OperationStopped(const std::string& message = "The operation was stopped.")
+        : DbError(message, "57014")
+    {
+    }
 };
 
 } // namespace db

@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "dataset/DbError.h"
+#include "Stopped.h"
 #include "HostResolver.h"
 #include "TlsParameters.h"
 
@@ -239,7 +240,7 @@ void Connection::openSession()
         if (socket >= 0) {
             const auto waited = wait_.wait(socket, state == PGRES_POLLING_READING, state == PGRES_POLLING_WRITING, deadline);
             if (waited == SocketWait::Result::Stopped)
-                throw OperationStopped();
+                throw operationStopped();
             if (waited == SocketWait::Result::TimedOut)
                 throw DbError("timeout expired");
         }
@@ -307,17 +308,17 @@ void Connection::abandonStatement()
             if (!PgResult(PQgetResult(c))) {
                 if (PQstatus(c) != CONNECTION_OK)
                     conn_.reset();
-                throw OperationStopped();
+                throw operationStopped();
             }
         }
         if (PQsocket(c) < 0
             || (!tlsInputPending(c) && wait_.wait(PQsocket(c), true, false, deadline) != SocketWait::Result::Ready)) {
             conn_.reset();
-            throw OperationStopped();
+            throw operationStopped();
         }
         if (!PQconsumeInput(c) && PQisBusy(c)) {
             conn_.reset();
-            throw OperationStopped();
+            throw operationStopped();
         }
     }
 }

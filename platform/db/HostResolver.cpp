@@ -1,6 +1,7 @@
 #include "HostResolver.h"
 
 #include "dataset/DbError.h"
+#include "Stopped.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -92,7 +93,7 @@ std::vector<std::string> resolveHost(const std::string& host, int port, SocketWa
     std::thread([lookup, host, port = std::to_string(port)] { lookUp(lookup, host, port); }).detach();
     const SocketWait::Result waited = wait.wait(lookup->pipe[0], true, false, deadline);
     if (waited == SocketWait::Result::Stopped)
-        throw OperationStopped();
+        throw operationStopped();
     if (waited == SocketWait::Result::TimedOut)
         throw DbError("could not translate host name \"" + host + "\" to address: timeout expired");
     std::lock_guard<std::mutex> g(lookup->lock);

@@ -5,7 +5,13 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include "storage/AtomicFile.h"
+#include "storage/CannotCreate.h"
+
+#include <cerrno>
+#include <new>
+#include <system_error>
 
 namespace storage {
 
@@ -14,11 +20,6 @@ namespace {
 std::string native(const QString& path)
 {
     return QFileInfo(path).absoluteFilePath().toStdString();
-}
-
-[[noreturn]] void cannotCreate(const QString& path, const QString& reason)
-{
-    throw StorageError("Cannot create file \"" + native(path) + "\". " + reason.toStdString());
 }
 
 } // namespace
@@ -30,22 +31,23 @@ bool fileExists(const QString& path)
 
 void saveFileAtomically(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        cannotCreate(path, file.errorString());
-    // Narrowed on the open temporary file, before any byte is in it.
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        cannotCreate(path, reason);
+    // A link keeps being a link: the file it points to is the one replaced,
+    // also when it does not exist yet.
+    const QFileInfo info(path);
+    QString written = path;
+    if (info.isSymLink())
+        written = info.exists() ? info.canonicalFilePath() : info.symLinkTarget();
+    const std::filesystem::path target(written.toStdString());
+    try {
+        // Owner-only from the moment the temporary file exists, whatever the
+        // umask and whatever rights a file it replaces had.
+        writeFileAtomically(target, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                            FileAccess::OwnerOnly);
+    } catch (const std::system_error& e) {
+        throw StorageError(cannotCreateMessage(path.toStdString(), e.code().message()));
+    } catch (const std::bad_alloc&) {
+        throw StorageError(cannotCreateMessage(path.toStdString(), std::generic_category().message(ENOMEM)));
     }
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        cannotCreate(path, reason);
-    }
-    if (!file.commit())
-        cannotCreate(path, file.errorString());
 }
 
 void saveTableFile(MemTable& table, const QString& path)

@@ -1,7 +1,6 @@
 #include "xlsx/WorkbookWriter.h"
 
 #include "xlsx/AppPropertiesXml.h"
-#include "xlsx/AtomicFile.h"
 #include "xlsx/ContentTypesXml.h"
 #include "xlsx/CorePropertiesXml.h"
 #include "xlsx/RelationshipsXml.h"
@@ -12,6 +11,9 @@
 #include "xlsx/WorkbookXml.h"
 #include "xlsx/XmlSink.h"
 #include "xlsx/ZipPackage.h"
+
+#include "storage/AtomicFile.h"
+#include "storage/CannotCreate.h"
 
 #include <cerrno>
 #include <chrono>
@@ -25,19 +27,12 @@ namespace {
 
 constexpr std::string_view sheetPart = "xl/worksheets/sheet1.xml";
 
-std::string fullPathOf(const std::filesystem::path& path)
-{
-    std::error_code error;
-    const auto absolute = std::filesystem::absolute(path, error);
-    return (error ? path : absolute.lexically_normal()).string();
-}
-
 } // namespace
 
 struct WorkbookWriter::State {
     // Declared before the package so that the package is closed before an
     // unfinished file is removed.
-    AtomicFile file;
+    storage::AtomicFile file;
     ZipPackage package;
     SharedStrings strings;
     XmlSink sheetSink;
@@ -58,7 +53,7 @@ struct WorkbookWriter::State {
 };
 
 WorkbookWriter::WorkbookWriter(const std::filesystem::path& path, std::string_view sheetName, FileAccess access)
-    : fullPath_(fullPathOf(path)), sheetName_(validSheetName(sheetName))
+    : fullPath_(storage::fullPathOf(path)), sheetName_(validSheetName(sheetName))
 {
     try {
         state_ = std::make_unique<State>(path, access);
@@ -102,7 +97,7 @@ void WorkbookWriter::fail(const std::string& reason)
 {
     // Closing the package and removing the unfinished file.
     state_.reset();
-    throw std::runtime_error("Cannot create file \"" + fullPath_ + "\". " + reason);
+    throw std::runtime_error(storage::cannotCreateMessage(fullPath_, reason));
 }
 
 void WorkbookWriter::setColumns(std::vector<Column> columns)

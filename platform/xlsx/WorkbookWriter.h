@@ -3,7 +3,8 @@
 #include "xlsx/Cell.h"
 #include "xlsx/Column.h"
 #include "xlsx/CorePropertiesXml.h"
-#include "xlsx/FileAccess.h"
+
+#include "storage/FileAccess.h"
 
 #include <filesystem>
 #include <initializer_list>
@@ -14,6 +15,8 @@
 #include <vector>
 
 namespace xlsx {
+
+using storage::FileAccess;
 
 // Writes a workbook of one worksheet, row by row: memory does not grow with
 // the number of rows beyond the table of distinct texts.

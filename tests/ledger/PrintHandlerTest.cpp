@@ -3,7 +3,7 @@
 // proposed name, cancel, the file read back with pdftotext, the failures).
 #include "LedgerTestData.h"
 #include "ModalBoxes.h"
-#include "PdfText.h"
+#include "../platform/report/PdfText.h"
 #include "PgFixture.h"
 #include "SheetFixture.h"
 
@@ -13,6 +13,7 @@
 #include "grid/GridView.h"
 #include "ledger/DateEdit.h"
 #include "ledger/TfFisaContA_Morv.h"
+#include "ui/Translations.h"
 
 #include <QAction>
 #include <QDir>
@@ -148,6 +149,10 @@ private slots:
     // rows were searched for, even after the edits changed.
     void exportPdfWritesTheSheetAndOpensIt()
     {
+        // The printed heading and page numbers as a Romanian operator reads
+        // them; installed here, after the cases that read the menus in English.
+        const QStringList romanian = {QStringLiteral("report"), QStringLiteral("ledger")};
+        QCOMPARE(ui::installTranslations(QLocale(QStringLiteral("ro_RO")), romanian), int(romanian.size()));
         testapp::BoxCatcher boxes;
         searchMarch411();
         sheet->cxButtonEdit1()->setText(QStringLiteral("401"));

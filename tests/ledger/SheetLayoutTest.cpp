@@ -87,7 +87,9 @@ private slots:
         for (const char* family : {"Segoe UI", "Tahoma", "MS Sans Serif"})
             QFont::insertSubstitutions(QString::fromLatin1(family),
                                        {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-        QCOMPARE(ui::installTranslations(QLocale::system()), 2);
+        const QStringList names = {QStringLiteral("qt"), QStringLiteral("grid"), QStringLiteral("report"),
+                                   QStringLiteral("ledger")};
+        QCOMPARE(ui::installTranslations(QLocale::system(), names), int(names.size()));
     }
 
     void init() { makeSheet(); }

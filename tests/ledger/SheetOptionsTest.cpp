@@ -5,7 +5,7 @@
 #include "../platform/xlsx/TestTools.h"
 #include "LedgerTestData.h"
 #include "ModalBoxes.h"
-#include "PdfText.h"
+#include "../platform/report/PdfText.h"
 #include "PgFixture.h"
 #include "SheetFixture.h"
 

@@ -14,6 +14,7 @@
 #include "ledger/DateEdit.h"
 #include "ledger/TfFisaContA_Morv.h"
 #include "ledger/TfrmConts_select.h"
+#include "ui/Translations.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -120,6 +121,10 @@ private:
 private slots:
     void initTestCase()
     {
+        // The operator here reads the stop messages in Romanian; the grid's
+        // own texts stay English.
+        const QStringList romanian = {QStringLiteral("db"), QStringLiteral("ledger")};
+        QCOMPARE(ui::installTranslations(QLocale(QStringLiteral("ro_RO")), romanian), int(romanian.size()));
         QVERIFY(state_.isValid());
         const QString password = state_.filePath(QStringLiteral("password"));
         QFile pw(password);

@@ -24,7 +24,7 @@
 #include "grid/GridTable.h"
 #include "grid/GridView.h"
 #include "ledger/DateEdit.h"
-#include "ledger/GridPrinter.h"
+#include "report/GridPrinter.h"
 #include "ledger/SheetPrint.h"
 #include "ledger/TfFisaContA_Morv.h"
 #include "ledger/TfrmConts_select.h"
@@ -264,7 +264,7 @@ private:
         grid->setSummary(columnId(state, "valoare_cr_lei"), grid::SummaryKind::Sum);
         const QString path = options_.folder.filePath(QStringLiteral("printed.pdf"));
         const desktop::SystemDesktopServices desktop;
-        ledger::exportGridToPdf(state, ledger::sheetHeading(*dm_, sheet_->ledgerQuery, desktop, QDateTime::currentDateTime()),
+        report::exportGridToPdf(state, ledger::sheetHeading(*dm_, sheet_->ledgerQuery, desktop, QDateTime::currentDateTime()),
                                 path);
         QTextStream(stderr) << "tour: wrote " << QDir::toNativeSeparators(path) << Qt::endl;
     }

@@ -34,6 +34,10 @@ QString addressRefusal(const QString& ip, std::int64_t port)
     return {};
 }
 
+// The libraries whose texts this test reads.
+const QStringList translated = {QStringLiteral("qt"), QStringLiteral("grid"), QStringLiteral("login"),
+                                QStringLiteral("ledger")};
+
 } // namespace
 
 class TranslationsTest : public QObject {
@@ -44,7 +48,7 @@ private slots:
     void otherLocalesKeepEnglish()
     {
         for (const char* name : {"en_US", "de_DE", "C"})
-            QCOMPARE(ui::installTranslations(QLocale(QString::fromLatin1(name))), 0);
+            QCOMPARE(ui::installTranslations(QLocale(QString::fromLatin1(name)), translated), 0);
         grid::NavigatorBar navigator;
         navigator.setPosition(2, 7);
         QCOMPARE(navigator.infoText(), QStringLiteral("Record 3 of 7"));
@@ -61,7 +65,7 @@ private slots:
 
     void romanianLocaleTranslatesTheGridAndTheSaveDialog()
     {
-        QCOMPARE(ui::installTranslations(QLocale(QStringLiteral("ro_RO"))), 2);
+        QCOMPARE(ui::installTranslations(QLocale(QStringLiteral("ro_RO")), translated), int(translated.size()));
         grid::NavigatorBar navigator;
         navigator.setPosition(2, 7);
         QCOMPARE(navigator.infoText(), QStringLiteral("Înregistrarea 3 din 7"));

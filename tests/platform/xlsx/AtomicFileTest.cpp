@@ -1,6 +1,6 @@
 // The temporary file of a workbook is written through the descriptor that
 // created it: a link swapped in under its name meanwhile receives nothing.
-#include "xlsx/AtomicFile.h"
+#include "storage/AtomicFile.h"
 #include "xlsx/ZipPackage.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +44,7 @@ TEST(AtomicFile, LinkSwappedInUnderTheTemporaryNameReceivesNothing)
     std::ofstream(victim) << "precious";
     const fs::path target = dir.path() / "book.xlsx";
 
-    xlsx::AtomicFile file(target);
+    storage::AtomicFile file(target);
     // Another user of a shared folder replaces the temporary file by a link.
     ASSERT_EQ(::unlink(file.temporaryPath().c_str()), 0);
     ASSERT_EQ(::symlink(victim.c_str(), file.temporaryPath().c_str()), 0);
@@ -63,10 +63,10 @@ TEST(AtomicFile, OwnerOnlyIgnoresAWideUmaskAndDefaultFollowsIt)
 {
     ScratchFolder dir;
     const mode_t oldMask = ::umask(0);
-    struct Case { xlsx::FileAccess access; mode_t mode; };
-    for (const Case c : {Case{xlsx::FileAccess::OwnerOnly, 0600}, Case{xlsx::FileAccess::UserDefault, 0666}}) {
-        const fs::path target = dir.path() / (c.access == xlsx::FileAccess::OwnerOnly ? "owner.xlsx" : "default.xlsx");
-        xlsx::AtomicFile file(target, c.access);
+    struct Case { storage::FileAccess access; mode_t mode; };
+    for (const Case c : {Case{storage::FileAccess::OwnerOnly, 0600}, Case{storage::FileAccess::UserDefault, 0666}}) {
+        const fs::path target = dir.path() / (c.access == storage::FileAccess::OwnerOnly ? "owner.xlsx" : "default.xlsx");
+        storage::AtomicFile file(target, c.access);
         xlsx::ZipPackage package(file.descriptor());
         package.addPart("a.xml", "<a/>");
         package.close();
@@ -101,7 +101,7 @@ TEST(AtomicFile, SharedFoldersGetOwnerOnlyFiles)
         ASSERT_TRUE(fs::create_directory(folder));
         ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
         const fs::path target = folder / "book.xlsx";
-        xlsx::AtomicFile file(target);
+        storage::AtomicFile file(target);
         {
             struct stat info {};
             ASSERT_EQ(::fstat(file.descriptor(), &info), 0);

@@ -1,12 +1,13 @@
 // The printed pages hold what the grid shows: PDFs read back with pdftotext
 // after sorting, filtering, grouping and moving columns, over one page and
 // over many.
-#include "../platform/grid/GridTestData.h"
-#include "../platform/xlsx/TestTools.h"
+#include "../grid/GridTestData.h"
+#include "../xlsx/TestTools.h"
 #include "PdfText.h"
 
 #include "grid/ViewState.h"
-#include "ledger/GridPrinter.h"
+#include "report/GridPrinter.h"
+#include "ui/Translations.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +25,11 @@ public:
     void SetUp() override
     {
         static int argc = 1;
-        static char name[] = "ledger_printer_test";
+        static char name[] = "report_printer_test";
         static char* argv[] = {name, nullptr};
         app_ = std::make_unique<QGuiApplication>(argc, argv);
+        // The pages' own words as a Romanian operator reads them.
+        ASSERT_EQ(ui::installTranslations(QLocale(QStringLiteral("ro_RO")), {QStringLiteral("report")}), 1);
     }
     void TearDown() override { app_.reset(); }
 
@@ -50,7 +53,7 @@ protected:
     pdftest::PdfText printAndRead(const std::string& name = "FisaContAnalitic_17.11.2025.pdf")
     {
         const std::string path = (folder.path() / name).string();
-        ledger::exportGridToPdf(view, heading, QString::fromStdString(path));
+        report::exportGridToPdf(view, heading, QString::fromStdString(path));
         pdftest::PdfText pdf = pdftest::readPdf(path);
         EXPECT_EQ(pdf.exitCode, 0) << pdf.output;
         return pdf;
@@ -76,9 +79,10 @@ protected:
     xlsxtest::TempFolder folder;
     std::unique_ptr<db::MemoryDataset> ds = gridtest::ledgerDataset();
     grid::ViewState view;
-    ledger::PrintHeading heading{QStringLiteral("Morv Demo"), QStringLiteral("morv_demo"), QStringLiteral("4111"),
-                                 QStringLiteral("01.03.2025 - 31.03.2025"), QStringLiteral("Ioana Pop"),
-                                 QStringLiteral("17.11.2025 14:05")};
+    report::PrintHeading heading{QStringLiteral("Fisa De Cont Analitic"), QStringLiteral("Morv Demo (morv_demo)"),
+                                 QStringLiteral("Operator: Ioana Pop"), QStringLiteral("Cont: 4111"),
+                                 QStringLiteral("Perioada: 01.03.2025 - 31.03.2025"),
+                                 QStringLiteral("Tiparit: 17.11.2025 14:05")};
 };
 
 TEST_F(Printing, OnePageWithHeadingCaptionsRowsAndPageNumber)
@@ -169,8 +173,8 @@ TEST_F(Printing, ManyPagesRepeatTheCaptionsAndNumberThePages)
     view.sortBy(NrCrt, grid::SortOrder::Descending);
 
     QPdfWriter probe(QString::fromStdString((folder.path() / "probe.pdf").string()));
-    probe.setPageLayout(ledger::GridPrinter::defaultPageLayout());
-    const int pages = ledger::GridPrinter(view, heading).pageCount(probe);
+    probe.setPageLayout(report::GridPrinter::defaultPageLayout());
+    const int pages = report::GridPrinter(view, heading).pageCount(probe);
     ASSERT_GT(pages, 3);
 
     const auto pdf = printAndRead("Many.pdf");
@@ -197,14 +201,14 @@ TEST_F(Printing, EmptyGridPrintsOnePageThatSaysSo)
     view.setValueFilter(Conta, grid::ValueFilter{{QStringLiteral("999")}, false});
     auto pdf = printAndRead("Filtered.pdf");
     ASSERT_EQ(pdf.pageCount(), 1);
-    EXPECT_EQ(body(pdf, 0), std::vector<std::string>{ledger::GridPrinter::emptyText().toStdString()});
+    EXPECT_EQ(body(pdf, 0), std::vector<std::string>{report::GridPrinter::emptyText().toStdString()});
     EXPECT_TRUE(pdf.pageHas(0, "Pagina 1 din 1"));
 
     ds->close();
     view.dataChanged();
     pdf = printAndRead("Closed.pdf");
     ASSERT_EQ(pdf.pageCount(), 1);
-    EXPECT_EQ(body(pdf, 0), std::vector<std::string>{ledger::GridPrinter::emptyText().toStdString()});
+    EXPECT_EQ(body(pdf, 0), std::vector<std::string>{report::GridPrinter::emptyText().toStdString()});
     EXPECT_TRUE(pdf.pageHas(0, "Fisa De Cont Analitic"));
 }
 
@@ -215,7 +219,7 @@ TEST_F(Printing, WritesAtomically)
 {
     const std::string missing = (folder.path() / "missing" / "x.pdf").string();
     try {
-        ledger::exportGridToPdf(view, heading, QString::fromStdString(missing));
+        report::exportGridToPdf(view, heading, QString::fromStdString(missing));
         ADD_FAILURE() << "wrote into a missing folder";
     } catch (const std::exception& e) {
         EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + missing + "\". No such file or directory");
@@ -225,7 +229,7 @@ TEST_F(Printing, WritesAtomically)
     const auto target = folder.path() / "x.pdf";
     std::filesystem::create_directory(target);
     try {
-        ledger::exportGridToPdf(view, heading, QString::fromStdString(target.string()));
+        report::exportGridToPdf(view, heading, QString::fromStdString(target.string()));
         ADD_FAILURE() << "wrote over a folder";
     } catch (const std::exception& e) {
         EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + target.string() + "\". Is a directory");

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace xlsx {
+namespace storage {
 
 // Who may read and write a file the program writes.
 enum class FileAccess {
@@ -10,4 +10,4 @@ enum class FileAccess {
     OwnerOnly,   // read and write for the owner only (0600), whatever the umask
 };
 
-} // namespace xlsx
+} // namespace storage

@@ -1,10 +1,10 @@
 // The workbook holds what the grid shows: read back with openpyxl after
 // sorting, filtering, grouping and moving columns.
-#include "../platform/grid/GridTestData.h"
-#include "../platform/xlsx/TestTools.h"
+#include "../grid/GridTestData.h"
+#include "../xlsx/TestTools.h"
 
 #include "grid/ViewState.h"
-#include "ledger/GridWorkbookExport.h"
+#include "report/GridWorkbookExport.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ protected:
     std::vector<std::string> exportAndReport(const char* command, const std::string& name)
     {
         const std::string path = (folder.path() / name).string();
-        ledger::exportGridToWorkbook(view, QString::fromStdString(path));
+        report::exportGridToWorkbook(view, QString::fromStdString(path));
         const auto result = xlsxtest::run({python, script(), command, path});
         EXPECT_EQ(result.exitCode, 0) << result.output;
         std::vector<std::string> lines;
@@ -55,7 +55,7 @@ protected:
     std::map<std::string, std::string> exportParts(const std::string& name)
     {
         const std::string path = (folder.path() / name).string();
-        ledger::exportGridToWorkbook(view, QString::fromStdString(path));
+        report::exportGridToWorkbook(view, QString::fromStdString(path));
         const auto parts = folder.path() / (name + ".parts");
         const auto result = xlsxtest::run({python, script(), "extract", path, parts.string()});
         EXPECT_EQ(result.exitCode, 0) << result.output;
@@ -314,7 +314,7 @@ TEST_F(Export, UnwritableTargetNamesThePathAndLeavesNothing)
 {
     const QString path = QString::fromStdString((folder.path() / "missing" / "x.xlsx").string());
     try {
-        ledger::exportGridToWorkbook(view, path);
+        report::exportGridToWorkbook(view, path);
         ADD_FAILURE() << "wrote into a missing folder";
     } catch (const std::exception& e) {
         EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + path.toStdString() + "\". No such file or directory");

@@ -1,4 +1,4 @@
-#include "xlsx/AtomicFile.h"
+#include "storage/AtomicFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace xlsx {
+namespace storage {
 
 namespace {
 
@@ -119,4 +119,19 @@ void AtomicFile::commit()
     }
 }
 
-} // namespace xlsx
+void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, FileAccess access)
+{
+    AtomicFile file(path, access);
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(file.descriptor(), bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            throwErrno(errno);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    file.commit();
+}
+
+} // namespace storage

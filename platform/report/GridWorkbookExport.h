@@ -10,7 +10,7 @@ namespace grid {
 class ViewState;
 }
 
-namespace ledger {
+namespace report {
 
 // Writes what a grid shows to an .xlsx workbook at `path`: a header row with
 // the visible columns' captions in their on-screen order, then the shown
@@ -32,4 +32,4 @@ void exportGridToWorkbook(const grid::ViewState& view, const QString& path, bool
                           const std::function<void(int rowsWritten)>& onRows = {},
                           const xlsx::DocumentProperties& properties = {});
 
-} // namespace ledger
+} // namespace report

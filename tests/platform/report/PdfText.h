@@ -2,7 +2,7 @@
 
 // A PDF as poppler's pdftotext reads it: each page's lines in their layout,
 // every run of blanks made one space, so that a row reads "401.02 beta 10,5".
-#include "../platform/xlsx/TestTools.h"
+#include "../xlsx/TestTools.h"
 
 #include <sstream>
 #include <string>

@@ -1,4 +1,4 @@
-#include "GridWorkbookExport.h"
+#include "report/GridWorkbookExport.h"
 
 #include "grid/GroupText.h"
 #include "grid/ViewState.h"
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace ledger {
+namespace report {
 
 namespace {
 
@@ -271,7 +271,7 @@ void exportGridToWorkbook(const grid::ViewState& view, const QString& path, bool
 {
     const std::filesystem::path target(path.toStdString());
     xlsx::WorkbookWriter writer(target, QFileInfo(path).completeBaseName().toStdString(),
-                                ownerOnly ? xlsx::FileAccess::OwnerOnly : xlsx::FileAccess::UserDefault);
+                                ownerOnly ? storage::FileAccess::OwnerOnly : storage::FileAccess::UserDefault);
     std::vector<xlsx::Column> columns;
     for (int i = 0; i < view.visibleColumnCount(); ++i) {
         const int id = view.visibleColumn(i);
@@ -286,4 +286,4 @@ void exportGridToWorkbook(const grid::ViewState& view, const QString& path, bool
     writer.finish();
 }
 
-} // namespace ledger
+} // namespace report

@@ -1,9 +1,11 @@
-#include "GridPrinter.h"
+#include "report/GridPrinter.h"
 
 #include "grid/GroupText.h"
 #include "grid/ViewState.h"
-#include "xlsx/AtomicFile.h"
+#include "storage/AtomicFile.h"
+#include "storage/CannotCreate.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPageSize>
@@ -19,7 +21,7 @@
 #include <system_error>
 #include <vector>
 
-namespace ledger {
+namespace report {
 
 namespace {
 
@@ -262,23 +264,18 @@ private:
         ++page_;
         rowsOnPage_ = 0;
         const double w = l_.width;
-        // Company, title and operator; then account, period and time of printing.
+        // The heading as the report worded it, and a rule under it.
         painter_.setPen(Qt::black);
         painter_.setFont(l_.titleFont);
-        painter_.drawText(QRectF(0, 0, w, l_.titleLine), Qt::AlignHCenter | Qt::AlignVCenter,
-                          QStringLiteral("Fisa De Cont Analitic"));
+        painter_.drawText(QRectF(0, 0, w, l_.titleLine), Qt::AlignHCenter | Qt::AlignVCenter, heading_.title);
         painter_.setFont(l_.infoBold);
-        const QString company = heading_.database.isEmpty()
-            ? heading_.company
-            : QStringLiteral("%1 (%2)").arg(heading_.company, heading_.database);
-        painter_.drawText(QRectF(0, 0, w / 3, l_.titleLine), Qt::AlignLeft | Qt::AlignVCenter, company);
+        painter_.drawText(QRectF(0, 0, w / 3, l_.titleLine), Qt::AlignLeft | Qt::AlignVCenter, heading_.left);
         painter_.setFont(l_.infoFont);
-        painter_.drawText(QRectF(w * 2 / 3, 0, w / 3, l_.titleLine), Qt::AlignRight | Qt::AlignVCenter,
-                          QStringLiteral("Operator: ") + heading_.operatorName);
+        painter_.drawText(QRectF(w * 2 / 3, 0, w / 3, l_.titleLine), Qt::AlignRight | Qt::AlignVCenter, heading_.right);
         const QRectF second(0, l_.titleLine, w, l_.infoLine);
-        painter_.drawText(second, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Cont: ") + heading_.account);
-        painter_.drawText(second, Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("Perioada: ") + heading_.period);
-        painter_.drawText(second, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Tiparit: ") + heading_.printedAt);
+        painter_.drawText(second, Qt::AlignLeft | Qt::AlignVCenter, heading_.detailLeft);
+        painter_.drawText(second, Qt::AlignHCenter | Qt::AlignVCenter, heading_.detailCentre);
+        painter_.drawText(second, Qt::AlignRight | Qt::AlignVCenter, heading_.detailRight);
         const double ruleY = l_.titleLine + l_.infoLine + l_.padding;
         painter_.setPen(QPen(Qt::black, 0));
         painter_.drawLine(QPointF(0, ruleY), QPointF(w, ruleY));
@@ -301,7 +298,7 @@ private:
         painter_.setPen(Qt::black);
         painter_.setFont(l_.infoFont);
         painter_.drawText(QRectF(0, l_.height - l_.footHeight, l_.width, l_.footHeight), Qt::AlignCenter,
-                          QStringLiteral("Pagina %1 din %2").arg(page_).arg(pages_));
+                          QCoreApplication::translate("report", "Page %1 of %2").arg(page_).arg(pages_));
         painter_.setFont(l_.bodyFont);
     }
 
@@ -373,15 +370,12 @@ private:
     double runTop_ = 0;
 };
 
-std::string fullPathOf(const QString& path)
-{
-    const std::filesystem::path p(path.toStdString());
-    std::error_code error;
-    const auto absolute = std::filesystem::absolute(p, error);
-    return (error ? p : absolute.lexically_normal()).string();
-}
-
 } // namespace
+
+QString GridPrinter::emptyText()
+{
+    return QCoreApplication::translate("report", "There are no rows to print.");
+}
 
 GridPrinter::GridPrinter(const grid::ViewState& view, PrintHeading heading) : view_(view), heading_(std::move(heading)) {}
 
@@ -417,8 +411,8 @@ void exportGridToPdf(const grid::ViewState& view, const PrintHeading& heading, c
 {
     std::string reason;
     try {
-        xlsx::AtomicFile file{std::filesystem::path(path.toStdString()),
-                              ownerOnly ? xlsx::FileAccess::OwnerOnly : xlsx::FileAccess::UserDefault};
+        storage::AtomicFile file{std::filesystem::path(path.toStdString()),
+                              ownerOnly ? storage::FileAccess::OwnerOnly : storage::FileAccess::UserDefault};
         // Through the descriptor that created the file: reopened by name, a
         // link put under that name meanwhile would receive the pages.
         QFile out;
@@ -427,7 +421,7 @@ void exportGridToPdf(const grid::ViewState& view, const PrintHeading& heading, c
         {
             QPdfWriter writer(&out);
             writer.setPageLayout(GridPrinter::defaultPageLayout());
-            writer.setTitle(QStringLiteral("Fisa De Cont Analitic"));
+            writer.setTitle(heading.title);
             writer.setCreator(QStringLiteral("wMorv"));
             GridPrinter(view, heading).print(writer);
         }
@@ -444,7 +438,7 @@ void exportGridToPdf(const grid::ViewState& view, const PrintHeading& heading, c
         reason = e.what();
     }
     // The temporary file is gone by now; a file of that name is as it was.
-    throw std::runtime_error("Cannot create file \"" + fullPathOf(path) + "\". " + reason);
+    throw std::runtime_error(storage::cannotCreateMessage(path.toStdString(), reason));
 }
 
-} // namespace ledger
+} // namespace report

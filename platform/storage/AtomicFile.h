@@ -1,10 +1,11 @@
 #pragma once
 
-#include "xlsx/FileAccess.h"
+#include "storage/FileAccess.h"
 
 #include <filesystem>
+#include <string_view>
 
-namespace xlsx {
+namespace storage {
 
 // A file that takes the place of its target only once it is complete. It is
 // written under a temporary name in the target's folder (so that the final
@@ -37,4 +38,10 @@ private:
     bool committed_ = false;
 };
 
-} // namespace xlsx
+// Writes `bytes` as the whole file at `path` through an AtomicFile: the
+// target is replaced only once every byte is durable. Throws
+// std::system_error with the system's error code.
+void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         FileAccess access = FileAccess::UserDefault);
+
+} // namespace storage

@@ -9,23 +9,26 @@ namespace grid {
 class ViewState;
 }
 
-namespace ledger {
+namespace report {
 
-// What stands at the top of every printed page of the account sheet.
+// What stands at the top of every printed page, worded by the report that
+// prints: a first line with the title centred in large type, a bold text at
+// its left and a text at its right; a second line of three texts, at the
+// left, in the middle and at the right. The title is also the PDF's title.
 struct PrintHeading {
-    QString company;  // the signed-in company's name
-    QString database; // and its database
-    QString account;
-    QString period;
-    QString operatorName;
-    QString printedAt; // date and time of printing, as text
+    QString title;
+    QString left;  // bold, beside the title (whose books these are)
+    QString right; // beside the title, at the right (who prints)
+    QString detailLeft;
+    QString detailCentre;
+    QString detailRight;
 };
 
 // Lays out what a grid shows on pages and paints them: the same sequence the
 // workbook export writes (visible columns in their on-screen order, the rows
 // after filter and sort, every group expanded with its group row, the group
 // and footer summaries while the grid shows them). Every page carries the
-// heading, the column captions and "Pagina N din M" at its foot. Column
+// heading, the column captions and "Page N of M" at its foot. Column
 // widths are the grid's, scaled so that the columns fill the page's width;
 // a grid too wide for the page gets a smaller type and elided texts.
 //
@@ -34,7 +37,7 @@ struct PrintHeading {
 class GridPrinter {
 public:
     // A line of the body as printed when the grid shows no rows.
-    static QString emptyText() { return QStringLiteral("Nu exista randuri de tiparit."); }
+    static QString emptyText();
 
     GridPrinter(const grid::ViewState& view, PrintHeading heading);
 
@@ -61,4 +64,4 @@ private:
 void exportGridToPdf(const grid::ViewState& view, const PrintHeading& heading, const QString& path,
                      bool ownerOnly = false);
 
-} // namespace ledger
+} // namespace report

@@ -1,0 +1,90 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<!-- The Romanian texts the account sheet adds: its menus, tooltips, progress and messages written in English. The system's own captions and messages are Romanian in the source and are not listed here. -->
+<TS version="2.1" language="ro_RO">
+<context>
+    <name>TfFisaContA_Morv</name>
+    <message>
+        <source>Choose an account</source>
+        <translation>Alegeți un cont</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Oprește</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; could not be opened</source>
+        <translation>Fișierul „%1” nu a putut fi deschis</translation>
+    </message>
+    <message>
+        <source>Account totals</source>
+        <translation>Totaluri pe cont</translation>
+    </message>
+    <message>
+        <source>Amounts with two decimals</source>
+        <translation>Sume cu două zecimale</translation>
+    </message>
+    <message>
+        <source>Hide accounts without balance or movement</source>
+        <translation>Ascunde conturile fără sold și fără mișcări</translation>
+    </message>
+    <message>
+        <source>Reset layout</source>
+        <translation>Resetează aranjamentul</translation>
+    </message>
+    <message>
+        <source>The saved layout names columns this sheet does not have; they were left out: %1</source>
+        <translation>Aranjamentul salvat numește coloane pe care foaia nu le are; au fost lăsate deoparte: %1</translation>
+    </message>
+    <message>
+        <source>The saved layout was not used: %1</source>
+        <translation>Aranjamentul salvat nu a fost folosit: %1</translation>
+    </message>
+    <message>
+        <source>The layout could not be saved: %1</source>
+        <translation>Aranjamentul nu a putut fi salvat: %1</translation>
+    </message>
+    <message>
+        <source>The saved layout &quot;%1&quot; could not be removed</source>
+        <translation>Aranjamentul salvat „%1” nu a putut fi șters</translation>
+    </message>
+    <message>
+        <source>Print preview...</source>
+        <translation>Previzualizare tipărire...</translation>
+    </message>
+    <message>
+        <source>Export PDF...</source>
+        <translation>Exportă în PDF...</translation>
+    </message>
+    <message>
+        <source>Waiting for another search of this company to end...</source>
+        <translation>Se așteaptă încheierea altei căutări a companiei...</translation>
+    </message>
+</context>
+<context>
+    <name>ledger::FisaContAnaliticQuery</name>
+    <message>
+        <source>The server sent rows of the period %1 instead of %2 - %3; they are not shown. Search again.</source>
+        <translation>Serverul a trimis rânduri ale perioadei %1 în loc de %2 - %3; nu sunt afișate. Căutați din nou.</translation>
+    </message>
+</context>
+<context>
+    <name>ledger</name>
+    <message>
+        <source>Operator: %1</source>
+        <translation>Operator: %1</translation>
+    </message>
+    <message>
+        <source>Account: %1</source>
+        <translation>Cont: %1</translation>
+    </message>
+    <message>
+        <source>Period: %1</source>
+        <translation>Perioada: %1</translation>
+    </message>
+    <message>
+        <source>Printed: %1</source>
+        <translation>Tiparit: %1</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,21 @@
+#include "storage/CannotCreate.h"
+
+#include <system_error>
+
+namespace storage {
+
+std::string fullPathOf(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const auto absolute = std::filesystem::absolute(path, error);
+    return (error ? path : absolute.lexically_normal()).string();
+}
+
+std::string cannotCreateMessage(const std::filesystem::path& path, std::string_view reason)
+{
+    std::string message = "Cannot create file \"" + fullPathOf(path) + "\". ";
+    message += reason;
+    return message;
+}
+
+} // namespace storage
