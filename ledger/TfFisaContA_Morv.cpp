@@ -24,7 +24,7 @@
 #include "grid/FindAndCopy.h"
 #include "grid/GridView.h"
 #include "grid/NavigatorBar.h"
-#include "grid/ViewLayout.h"
+#include "gridstate/ViewLayout.h"
 
 #include <QAction>
 #include <QCoreApplication>

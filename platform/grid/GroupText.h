@@ -1,16 +1,5 @@
 #pragma once
 
-#include <QString>
-
-namespace grid {
-
-struct GroupRow;
-class ViewState;
-
-// "<caption>: <value> (<count>)", the text of a group row, "(Blanks)" for a
-// group of empty values. The grid paints it, the export writes it and the
-// printer prints it, so a group reads the same on screen, in the workbook
-// and on paper.
-QString groupRowText(const ViewState& state, const GroupRow& group);
-
-} // namespace grid
+// The group row's text lives in platform/gridstate; this name stays for code
+// that still reads it as grid/GroupText.h.
+#include "gridstate/GroupText.h"

@@ -1,11 +1,11 @@
 // The printed pages hold what the grid shows: PDFs read back with pdftotext
 // after sorting, filtering, grouping and moving columns, over one page and
 // over many.
-#include "../platform/grid/GridTestData.h"
+#include "../platform/gridstate/GridTestData.h"
 #include "../platform/xlsx/TestTools.h"
 #include "PdfText.h"
 
-#include "grid/ViewState.h"
+#include "gridstate/ViewState.h"
 #include "ledger/GridPrinter.h"
 
 #include <gtest/gtest.h>

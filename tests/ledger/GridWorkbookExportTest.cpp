@@ -1,9 +1,9 @@
 // The workbook holds what the grid shows: read back with openpyxl after
 // sorting, filtering, grouping and moving columns.
-#include "../platform/grid/GridTestData.h"
+#include "../platform/gridstate/GridTestData.h"
 #include "../platform/xlsx/TestTools.h"
 
-#include "grid/ViewState.h"
+#include "gridstate/ViewState.h"
 #include "ledger/GridWorkbookExport.h"
 
 #include <gtest/gtest.h>
