@@ -1,6 +1,6 @@
 #include "GridModel.h"
 
-#include "gridstate/GroupText.h"
+#include "gridstate/Phrases.h"
 
 namespace grid {
 

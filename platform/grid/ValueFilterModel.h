@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gridstate/GroupText.h"
+#include "gridstate/Phrases.h"
 #include "gridstate/ValueFilter.h"
 
 #include <QCoreApplication>

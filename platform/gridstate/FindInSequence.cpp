@@ -1,6 +1,6 @@
 #include "FindInSequence.h"
 
-#include "GroupText.h"
+#include "Phrases.h"
 #include "SearchFold.h"
 #include "ViewState.h"
 

@@ -1,7 +1,7 @@
 #include "GridTestData.h"
 
 #include "dataset/DbError.h"
-#include "gridstate/GroupText.h"
+#include "gridstate/Phrases.h"
 #include "gridstate/ViewState.h"
 
 #include <QCollator>
