@@ -41,8 +41,8 @@ void configureApplication(QApplication& application)
 
 QStringList translationNames()
 {
-    return {QStringLiteral("qt"),     QStringLiteral("db"),     QStringLiteral("grid"), QStringLiteral("report"),
-            QStringLiteral("login"),  QStringLiteral("ledger"), QStringLiteral("app")};
+    return {QStringLiteral("qt"),     QStringLiteral("db"),    QStringLiteral("gridstate"), QStringLiteral("grid"),
+            QStringLiteral("report"), QStringLiteral("login"), QStringLiteral("ledger"),    QStringLiteral("app")};
 }
 
 int runStartup(const InstanceFactories& factories)

@@ -2,7 +2,7 @@
 
 #include "dataset/DataSource.h"
 #include "db/Query.h"
-#include "grid/ColumnDef.h"
+#include "gridstate/ColumnDef.h"
 #include "grid/TableViewStyleSheet.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "AccountTotals.h"
 
-#include "grid/ViewState.h"
+#include "gridstate/ViewState.h"
 
 #include <stdexcept>
 #include <string_view>

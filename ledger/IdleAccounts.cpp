@@ -1,7 +1,7 @@
 #include "IdleAccounts.h"
 
 #include "dataset/Dataset.h"
-#include "grid/CellValue.h"
+#include "gridstate/CellValue.h"
 
 #include <cmath>
 #include <string_view>

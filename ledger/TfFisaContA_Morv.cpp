@@ -22,7 +22,7 @@
 #include "grid/FindAndCopy.h"
 #include "grid/GridView.h"
 #include "grid/NavigatorBar.h"
-#include "grid/ViewLayout.h"
+#include "gridstate/ViewLayout.h"
 #include "report/GridPrinter.h"
 #include "report/GridWorkbookExport.h"
 

@@ -10,7 +10,7 @@
 //   export_bench --pdf --keep FOLDER [ROWS ...]   keeps the PDFs there
 #include "LedgerData.h"
 
-#include "grid/ViewState.h"
+#include "gridstate/ViewState.h"
 #include "report/GridPrinter.h"
 #include "report/GridWorkbookExport.h"
 

@@ -9,7 +9,7 @@
 #include "ledger/AccountTotals.h"
 #include "ledger/IdleAccounts.h"
 #include "ledger/SheetLayout.h"
-#include "grid/ViewLayout.h"
+#include "gridstate/ViewLayout.h"
 #include "grid/GridModel.h"
 #include "grid/GridTable.h"
 #include "grid/GridView.h"

@@ -2,11 +2,11 @@
 
 #include <QCoreApplication>
 
-#include "FindInSequence.h"
+#include "FindReveal.h"
 #include "GridModel.h"
 #include "GridTable.h"
 #include "GridView.h"
-#include "SearchFold.h"
+#include "gridstate/SearchFold.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #include "GridFooter.h"
 
 #include "RowLook.h"
-#include "ViewState.h"
+#include "gridstate/ViewState.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>

@@ -2,7 +2,7 @@
 
 #include "ColumnDrag.h"
 #include "RowLook.h"
-#include "ViewState.h"
+#include "gridstate/ViewState.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -1,6 +1,6 @@
 #include "GridModel.h"
 
-#include "GroupText.h"
+#include "gridstate/Phrases.h"
 
 namespace grid {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ViewState.h"
+#include "gridstate/ViewState.h"
 
 #include <QAbstractTableModel>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ColumnDef.h"
+#include "gridstate/ColumnDef.h"
 #include "TableViewStyleSheet.h"
-#include "ValueFilter.h"
-#include "ViewState.h"
+#include "gridstate/ValueFilter.h"
+#include "gridstate/ViewState.h"
 
 #include "dataset/DataSource.h"
 #include "dataset/Dataset.h"

@@ -1,5 +1,7 @@
 #include "NavigatorBar.h"
 
+#include "gridstate/Phrases.h"
+
 #include <QCoreApplication>
 
 #include <QHBoxLayout>
@@ -89,10 +91,7 @@ void NavigatorBar::setPosition(int row, int count, int record, int records)
     record_ = record;
     records_ = records;
     if (!progress_) {
-        QString text = QCoreApplication::translate("grid", "Record %1 of %2").arg(record < 0 ? 0 : record + 1).arg(records);
-        if (hidden_ > 0)
-            text += QCoreApplication::translate("grid", " (%1 hidden)").arg(hidden_);
-        info_->setText(text);
+        info_->setText(recordPhrase(record, records, hidden_));
     }
     first_->setEnabled(row > 0);
     prior_->setEnabled(row > 0);

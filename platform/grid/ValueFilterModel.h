@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ValueFilter.h"
+#include "gridstate/Phrases.h"
+#include "gridstate/ValueFilter.h"
 
 #include <QCoreApplication>
 
@@ -17,7 +18,7 @@ namespace grid {
 class ValueFilterModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    static QString blanksText() { return QCoreApplication::translate("grid", "(Blanks)"); }
+    static QString blanksText() { return grid::blanksText(); }
 
     ValueFilterModel(QStringList choices, const ValueFilter* current, QObject* parent = nullptr);
 

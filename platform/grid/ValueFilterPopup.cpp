@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "SearchFold.h"
+#include "gridstate/SearchFold.h"
 #include "ValueFilterModel.h"
 
 #include <QKeyEvent>

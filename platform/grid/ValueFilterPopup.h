@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ValueFilter.h"
+#include "gridstate/ValueFilter.h"
 
 #include <QFrame>
 #include <QStringList>

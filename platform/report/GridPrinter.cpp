@@ -1,7 +1,7 @@
 #include "report/GridPrinter.h"
 
-#include "grid/GroupText.h"
-#include "grid/ViewState.h"
+#include "gridstate/Phrases.h"
+#include "gridstate/ViewState.h"
 #include "storage/AtomicFile.h"
 #include "storage/CannotCreate.h"
 

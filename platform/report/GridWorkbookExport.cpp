@@ -1,7 +1,7 @@
 #include "report/GridWorkbookExport.h"
 
-#include "grid/GroupText.h"
-#include "grid/ViewState.h"
+#include "gridstate/Phrases.h"
+#include "gridstate/ViewState.h"
 #include "xlsx/Workbook.h"
 
 #include <QFileInfo>

@@ -5,8 +5,8 @@
 // kept again, applies to a fresh view the same way.
 #include "FuzzCheck.h"
 
-#include "grid/ViewLayout.h"
-#include "grid/ViewState.h"
+#include "gridstate/ViewLayout.h"
+#include "gridstate/ViewState.h"
 #include "ledger/SheetLayout.h"
 
 #include <QByteArray>

@@ -10,7 +10,7 @@
 #include "SheetFixture.h"
 
 #include "grid/GridView.h"
-#include "grid/ViewState.h"
+#include "gridstate/ViewState.h"
 #include "ledger/DateEdit.h"
 #include "ledger/TfFisaContA_Morv.h"
 

@@ -87,8 +87,8 @@ private slots:
         for (const char* family : {"Segoe UI", "Tahoma", "MS Sans Serif"})
             QFont::insertSubstitutions(QString::fromLatin1(family),
                                        {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-        const QStringList names = {QStringLiteral("qt"), QStringLiteral("grid"), QStringLiteral("report"),
-                                   QStringLiteral("ledger")};
+        const QStringList names = {QStringLiteral("qt"), QStringLiteral("gridstate"), QStringLiteral("grid"),
+                                   QStringLiteral("report"), QStringLiteral("ledger")};
         QCOMPARE(ui::installTranslations(QLocale::system(), names), int(names.size()));
     }
 

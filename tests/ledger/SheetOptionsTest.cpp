@@ -12,7 +12,7 @@
 #include "grid/GridModel.h"
 #include "grid/GridView.h"
 #include "grid/NavigatorBar.h"
-#include "grid/ViewState.h"
+#include "gridstate/ViewState.h"
 #include "ledger/DateEdit.h"
 #include "ledger/TfFisaContA_Morv.h"
 

@@ -1,6 +1,6 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
-<!-- The Romanian texts of the grid's own controls: navigator, group-by box, filters, summaries, Boolean cells. -->
+<!-- The Romanian texts of the grid's own controls: group-by box, filter popup and bar, menus, find panel. -->
 <TS version="2.1" language="ro_RO">
 <context>
     <name>grid</name>
@@ -37,32 +37,12 @@
         <translation>Anulează filtrul</translation>
     </message>
     <message>
-        <source>First</source>
-        <translation>Prima</translation>
-    </message>
-    <message>
         <source>Prior</source>
         <translation>Anterioara</translation>
     </message>
     <message>
         <source>Next</source>
         <translation>Următoarea</translation>
-    </message>
-    <message>
-        <source>Last</source>
-        <translation>Ultima</translation>
-    </message>
-    <message>
-        <source>Record %1 of %2</source>
-        <translation>Înregistrarea %1 din %2</translation>
-    </message>
-    <message>
-        <source> (%1 hidden)</source>
-        <translation> (%1 ascunse)</translation>
-    </message>
-    <message>
-        <source>(Blanks)</source>
-        <translation>(Goale)</translation>
     </message>
     <message>
         <source>Clear</source>
@@ -89,50 +69,6 @@
         <translation>Nu s-a găsit</translation>
     </message>
     <message>
-        <source> is blank</source>
-        <translation> este gol</translation>
-    </message>
-    <message>
-        <source> is %1</source>
-        <translation> este %1</translation>
-    </message>
-    <message>
-        <source> is one of %1</source>
-        <translation> este unul dintre %1</translation>
-    </message>
-    <message>
-        <source> or blank</source>
-        <translation> sau gol</translation>
-    </message>
-    <message>
-        <source> contains "%1"</source>
-        <translation> conține „%1”</translation>
-    </message>
-    <message>
-        <source> and </source>
-        <translation> și </translation>
-    </message>
-    <message>
-        <source>Sum</source>
-        <translation>Sumă</translation>
-    </message>
-    <message>
-        <source>Min</source>
-        <translation>Minim</translation>
-    </message>
-    <message>
-        <source>Max</source>
-        <translation>Maxim</translation>
-    </message>
-    <message>
-        <source>Count</source>
-        <translation>Număr</translation>
-    </message>
-    <message>
-        <source>Average</source>
-        <translation>Medie</translation>
-    </message>
-    <message>
         <source>No row holds &quot;%1&quot;</source>
         <translation>Niciun rând nu conține „%1”</translation>
     </message>
@@ -142,29 +78,11 @@
     </message>
     <message>
         <source>First</source>
-        <comment>summary</comment>
-        <translation>Primul</translation>
+        <translation>Prima</translation>
     </message>
     <message>
         <source>Last</source>
-        <comment>summary</comment>
-        <translation>Ultimul</translation>
-    </message>
-    <message>
-        <source>None</source>
-        <translation>Fără</translation>
-    </message>
-    <message>
-        <source>%1 of %2</source>
-        <translation>%1 pentru %2</translation>
-    </message>
-    <message>
-        <source>True</source>
-        <translation>Adevărat</translation>
-    </message>
-    <message>
-        <source>False</source>
-        <translation>Fals</translation>
+        <translation>Ultima</translation>
     </message>
 </context>
 </TS>

@@ -1,4 +1,4 @@
-#include "GridTestData.h"
+#include "../gridstate/GridTestData.h"
 
 #include "dataset/DbError.h"
 #include "grid/ColumnDrag.h"

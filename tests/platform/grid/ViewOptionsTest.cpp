@@ -1,7 +1,7 @@
 // The view's options: amounts in two decimals with the locale's thousands
 // separators, and rows left out by a rule of the owner's, counted and
 // followed by the groups, the summaries and the export.
-#include "GridTestData.h"
+#include "../gridstate/GridTestData.h"
 
 #include "grid/GridModel.h"
 #include "grid/GridView.h"

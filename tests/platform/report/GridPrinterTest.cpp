@@ -1,11 +1,11 @@
 // The printed pages hold what the grid shows: PDFs read back with pdftotext
 // after sorting, filtering, grouping and moving columns, over one page and
 // over many.
-#include "../grid/GridTestData.h"
+#include "../gridstate/GridTestData.h"
 #include "../xlsx/TestTools.h"
 #include "PdfText.h"
 
-#include "grid/ViewState.h"
+#include "gridstate/ViewState.h"
 #include "report/GridPrinter.h"
 #include "ui/Translations.h"
 

@@ -1,9 +1,9 @@
 // The workbook holds what the grid shows: read back with openpyxl after
 // sorting, filtering, grouping and moving columns.
-#include "../grid/GridTestData.h"
+#include "../gridstate/GridTestData.h"
 #include "../xlsx/TestTools.h"
 
-#include "grid/ViewState.h"
+#include "gridstate/ViewState.h"
 #include "report/GridWorkbookExport.h"
 
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 // own controls and the Qt save dialog; any other locale keeps the English
 // texts. The window's texts in Romanian are checked on the window itself by
 // the sheet's layout test.
-#include "grid/DisplayFormat.h"
+#include "gridstate/DisplayFormat.h"
 #include "grid/GroupByBox.h"
 #include "grid/NavigatorBar.h"
-#include "grid/Summary.h"
+#include "gridstate/Summary.h"
 #include "grid/ValueFilterModel.h"
 #include "login/SignInSequence.h"
 #include "ui/Translations.h"
@@ -35,7 +35,7 @@ QString addressRefusal(const QString& ip, std::int64_t port)
 }
 
 // The libraries whose texts this test reads.
-const QStringList translated = {QStringLiteral("qt"), QStringLiteral("grid"), QStringLiteral("login"),
+const QStringList translated = {QStringLiteral("qt"), QStringLiteral("gridstate"), QStringLiteral("grid"), QStringLiteral("login"),
                                 QStringLiteral("ledger")};
 
 } // namespace

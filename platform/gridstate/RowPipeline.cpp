@@ -1,136 +1,53 @@
-#include "ViewState.h"
-
-#include <QCoreApplication>
+#include "RowPipeline.h"
 
 #include "ColumnIndex.h"
+#include "ColumnLayout.h"
 
 #include "dataset/Dataset.h"
 
-#include <QCollator>
-
 #include <algorithm>
 #include <numeric>
-#include <span>
-#include <stdexcept>
 
 namespace grid {
 
-ViewState::ViewState() : format_(QLocale()), collationLocale_(QLocale()) {}
-
-ViewState::~ViewState() = default;
-
-// ---- Binding ----
-
-void ViewState::setDataset(const db::Dataset* dataset)
+RowPipeline::RowPipeline(const ColumnLayout& columns, const DisplayFormat& format)
+    : columns_(columns), format_(format), collationLocale_(QLocale())
 {
-    std::vector<Column> columns = columns_;
-    bindFields(columns, dataset); // throws before anything changes
-    columns_ = std::move(columns);
-    dataset_ = dataset;
-    dataChanged();
 }
 
-void ViewState::setColumns(std::vector<ColumnDef> defs)
+RowPipeline::~RowPipeline() = default;
+
+void RowPipeline::reset()
 {
-    std::vector<Column> columns;
-    for (ColumnDef& def : defs)
-        columns.push_back(Column{std::move(def), -1, db::FieldKind::WideMemo});
-    bindFields(columns, dataset_);
-    columns_ = std::move(columns);
-    order_.resize(columns_.size());
-    std::iota(order_.begin(), order_.end(), 0);
     sortKeys_.clear();
     valueFilters_.clear();
     filterTexts_.clear();
     grouping_.clear();
     expandedByDefault_ = false;
     toggledGroups_.clear();
-    summaries_.clear();
-    footerVisible_ = false;
-    summariesDirty_ = true;
-    updateVisible();
-    dataChanged();
 }
 
-void ViewState::bindFields(std::vector<Column>& columns, const db::Dataset* dataset)
-{
-    for (Column& c : columns) {
-        c.field = -1;
-        if (!dataset)
-            continue;
-        const db::Field& f = dataset->fieldByName(c.def.field);
-        c.field = f.index;
-        c.kind = f.def.kind;
-    }
-}
-
-void ViewState::setLocale(const QLocale& locale)
-{
-    const bool twoDecimals = format_.amountsInTwoDecimals();
-    format_ = DisplayFormat(locale);
-    format_.setAmountsInTwoDecimals(twoDecimals);
-    collationLocale_ = locale;
-    dataChanged();
-}
-
-void ViewState::dataChanged()
+void RowPipeline::dataChanged()
 {
     indexes_.clear();
     exclusionDirty_ = true;
     invalidate(Stage::Rows);
 }
 
-void ViewState::invalidate(Stage stage)
+void RowPipeline::invalidate(Stage stage)
 {
     if (stage > dirty_)
         dirty_ = stage;
 }
 
-const db::RowStore* ViewState::store() const
+const db::RowStore* RowPipeline::store() const
 {
     return dataset_ && dataset_->active() ? &dataset_->rows() : nullptr;
 }
 
-// ---- Columns ----
-
-int ViewState::columnWidth(int id) const
-{
-    const int w = column(id).width;
-    return w > 0 ? w : defaultColumnWidth;
-}
-
-void ViewState::setColumnWidth(int id, int width) { columns_[static_cast<std::size_t>(id)].def.width = width; }
-
-int ViewState::visibleIndexOf(int id) const
-{
-    const auto it = std::find(visible_.begin(), visible_.end(), id);
-    return it == visible_.end() ? -1 : static_cast<int>(it - visible_.begin());
-}
-
-void ViewState::updateVisible()
-{
-    visible_.clear();
-    for (int id : order_)
-        if (std::find(grouping_.begin(), grouping_.end(), id) == grouping_.end())
-            visible_.push_back(id);
-}
-
-void ViewState::moveColumn(int id, int visibleIndex)
-{
-    if (visibleIndexOf(id) < 0)
-        return;
-    order_.erase(std::find(order_.begin(), order_.end(), id));
-    updateVisible();
-    if (visibleIndex < 0 || visibleIndex >= static_cast<int>(visible_.size()))
-        order_.push_back(id);
-    else
-        order_.insert(std::find(order_.begin(), order_.end(), visible_[static_cast<std::size_t>(visibleIndex)]), id);
-    updateVisible();
-}
-
 // ---- Sorting ----
 
-std::optional<SortOrder> ViewState::sortOrder(int id) const
+std::optional<SortOrder> RowPipeline::sortOrder(int id) const
 {
     for (const SortKey& k : sortKeys_)
         if (k.column == id)
@@ -138,7 +55,7 @@ std::optional<SortOrder> ViewState::sortOrder(int id) const
     return std::nullopt;
 }
 
-void ViewState::sortBy(int id, SortOrder order)
+void RowPipeline::sortBy(int id, SortOrder order)
 {
     // Grouped columns keep their own order; the rest give way to this column.
     std::vector<SortKey> keys;
@@ -150,7 +67,7 @@ void ViewState::sortBy(int id, SortOrder order)
     invalidate(Stage::Rows);
 }
 
-void ViewState::addSortKey(int id, SortOrder order)
+void RowPipeline::addSortKey(int id, SortOrder order)
 {
     for (SortKey& k : sortKeys_)
         if (k.column == id) {
@@ -162,13 +79,13 @@ void ViewState::addSortKey(int id, SortOrder order)
     invalidate(Stage::Rows);
 }
 
-void ViewState::removeSortKey(int id)
+void RowPipeline::removeSortKey(int id)
 {
     std::erase_if(sortKeys_, [id](const SortKey& k) { return k.column == id; });
     invalidate(Stage::Rows);
 }
 
-void ViewState::clearSorting()
+void RowPipeline::clearSorting()
 {
     sortKeys_.clear();
     invalidate(Stage::Rows);
@@ -176,7 +93,7 @@ void ViewState::clearSorting()
 
 // ---- Grouping ----
 
-void ViewState::groupBy(int id, int level)
+void RowPipeline::groupBy(int id, int level)
 {
     std::erase(grouping_, id);
     if (level < 0 || level > static_cast<int>(grouping_.size()))
@@ -184,30 +101,28 @@ void ViewState::groupBy(int id, int level)
     grouping_.insert(grouping_.begin() + level, id);
     expandedByDefault_ = false;
     toggledGroups_.clear();
-    updateVisible();
     invalidate(Stage::Rows);
 }
 
-void ViewState::ungroup(int id)
+bool RowPipeline::ungroup(int id)
 {
     if (std::erase(grouping_, id) == 0)
-        return;
+        return false;
     expandedByDefault_ = false;
     toggledGroups_.clear();
-    updateVisible();
     invalidate(Stage::Rows);
+    return true;
 }
 
-void ViewState::clearGrouping()
+void RowPipeline::clearGrouping()
 {
     grouping_.clear();
     expandedByDefault_ = false;
     toggledGroups_.clear();
-    updateVisible();
     invalidate(Stage::Rows);
 }
 
-void ViewState::expandAll()
+void RowPipeline::expandAll()
 {
     expandedByDefault_ = true;
     toggledGroups_.clear();
@@ -216,7 +131,7 @@ void ViewState::expandAll()
     invalidate(Stage::Shown);
 }
 
-void ViewState::collapseAll()
+void RowPipeline::collapseAll()
 {
     expandedByDefault_ = false;
     toggledGroups_.clear();
@@ -225,7 +140,7 @@ void ViewState::collapseAll()
     invalidate(Stage::Shown);
 }
 
-bool ViewState::setExpanded(int shownRow, bool expanded)
+bool RowPipeline::setExpanded(int shownRow, bool expanded)
 {
     ensure();
     if (shownRow < 0 || shownRow >= rowCount() || !isGroupRow(shownRow))
@@ -243,7 +158,7 @@ bool ViewState::setExpanded(int shownRow, bool expanded)
     return true;
 }
 
-int ViewState::groupContentRows(int shownRow) const
+int RowPipeline::groupContentRows(int shownRow) const
 {
     ensure();
     if (shownRow < 0 || shownRow >= rowCount() || !isGroupRow(shownRow))
@@ -251,7 +166,7 @@ int ViewState::groupContentRows(int shownRow) const
     return contentRows(static_cast<std::size_t>(-shown_[static_cast<std::size_t>(shownRow)] - 1));
 }
 
-int ViewState::contentRows(std::size_t node) const
+int RowPipeline::contentRows(std::size_t node) const
 {
     const GroupNode& g = groups_[node];
     if (g.level + 1 == static_cast<int>(grouping_.size()))
@@ -265,30 +180,30 @@ int ViewState::contentRows(std::size_t node) const
 
 // ---- Rebuilding the sequence ----
 
-ColumnIndex& ViewState::index(int id) const
+ColumnIndex& RowPipeline::index(int id) const
 {
-    const Column& c = columns_[static_cast<std::size_t>(id)];
+    const ColumnLayout::Column& c = columns_.at(id);
     std::unique_ptr<ColumnIndex>& slot = indexes_[c.field];
     if (!slot)
         slot = std::make_unique<ColumnIndex>(*store(), c.field, c.kind);
     return *slot;
 }
 
-void ViewState::dropUnusedIndexes() const
+void RowPipeline::dropUnusedIndexes() const
 {
     std::set<int> used;
     for (const SortKey& k : sortKeys_)
-        used.insert(columns_[static_cast<std::size_t>(k.column)].field);
+        used.insert(columns_.at(k.column).field);
     for (int id : grouping_)
-        used.insert(columns_[static_cast<std::size_t>(id)].field);
+        used.insert(columns_.at(id).field);
     for (const auto& [id, f] : valueFilters_)
-        used.insert(columns_[static_cast<std::size_t>(id)].field);
+        used.insert(columns_.at(id).field);
     for (const auto& [id, t] : filterTexts_)
-        used.insert(columns_[static_cast<std::size_t>(id)].field);
+        used.insert(columns_.at(id).field);
     std::erase_if(indexes_, [&](const auto& entry) { return !used.contains(entry.first); });
 }
 
-void ViewState::ensure() const
+void RowPipeline::ensure() const
 {
     if (dirty_ == Stage::Rows)
         rebuildRows();
@@ -297,11 +212,11 @@ void ViewState::ensure() const
     dirty_ = Stage::Clean;
 }
 
-void ViewState::rebuildRows() const
+void RowPipeline::rebuildRows() const
 {
     rows_.clear();
     groups_.clear();
-    summariesDirty_ = true;
+    ++generation_;
     if (store()) {
         filterRows();
         sortRows();
@@ -313,7 +228,7 @@ void ViewState::rebuildRows() const
     dropUnusedIndexes();
 }
 
-void ViewState::sortRows() const
+void RowPipeline::sortRows() const
 {
     // Grouping columns sort first (in their own sort order, ascending unless
     // given), then the other sort keys.
@@ -351,7 +266,7 @@ void ViewState::sortRows() const
     }
 }
 
-void ViewState::buildGroups(int level, std::int32_t begin, std::int32_t end) const
+void RowPipeline::buildGroups(int level, std::int32_t begin, std::int32_t end) const
 {
     const ColumnIndex& idx = index(grouping_[static_cast<std::size_t>(level)]);
     const bool innermost = level + 1 == static_cast<int>(grouping_.size());
@@ -370,7 +285,7 @@ void ViewState::buildGroups(int level, std::int32_t begin, std::int32_t end) con
     }
 }
 
-void ViewState::markExpansion() const
+void RowPipeline::markExpansion() const
 {
     if (toggledGroups_.empty())
         return;
@@ -379,7 +294,7 @@ void ViewState::markExpansion() const
             groups_[node].expanded = !expandedByDefault_;
 }
 
-std::vector<db::Value> ViewState::groupPath(std::size_t node) const
+std::vector<db::Value> RowPipeline::groupPath(std::size_t node) const
 {
     // The group's values from the outermost level in; all groups on the path
     // share the group's first row.
@@ -390,7 +305,7 @@ std::vector<db::Value> ViewState::groupPath(std::size_t node) const
     return path;
 }
 
-void ViewState::rebuildShown() const
+void RowPipeline::rebuildShown() const
 {
     shown_.clear();
     if (grouping_.empty())
@@ -414,19 +329,19 @@ void ViewState::rebuildShown() const
 
 // ---- The shown sequence ----
 
-int ViewState::rowCount() const
+int RowPipeline::rowCount() const
 {
     ensure();
     return static_cast<int>(grouping_.empty() ? rows_.size() : shown_.size());
 }
 
-bool ViewState::isGroupRow(int shownRow) const
+bool RowPipeline::isGroupRow(int shownRow) const
 {
     ensure();
     return !grouping_.empty() && shown_[static_cast<std::size_t>(shownRow)] < 0;
 }
 
-int ViewState::datasetRow(int shownRow) const
+int RowPipeline::datasetRow(int shownRow) const
 {
     ensure();
     if (grouping_.empty())
@@ -435,7 +350,7 @@ int ViewState::datasetRow(int shownRow) const
     return entry < 0 ? -1 : rows_[static_cast<std::size_t>(entry)];
 }
 
-GroupRow ViewState::groupOf(std::size_t node) const
+GroupRow RowPipeline::groupOf(std::size_t node) const
 {
     const GroupNode& g = groups_[node];
     GroupRow r;
@@ -451,14 +366,14 @@ GroupRow ViewState::groupOf(std::size_t node) const
     return r;
 }
 
-GroupRow ViewState::groupRow(int shownRow) const
+GroupRow RowPipeline::groupRow(int shownRow) const
 {
     if (!isGroupRow(shownRow))
         return {};
     return groupOf(static_cast<std::size_t>(-shown_[static_cast<std::size_t>(shownRow)] - 1));
 }
 
-int ViewState::shownRowOf(int datasetRow) const
+int RowPipeline::shownRowOf(int datasetRow) const
 {
     ensure();
     const auto it = std::find(rows_.begin(), rows_.end(), datasetRow);
@@ -484,13 +399,13 @@ int ViewState::shownRowOf(int datasetRow) const
     return best;
 }
 
-int ViewState::filteredRowCount() const
+int RowPipeline::filteredRowCount() const
 {
     ensure();
     return static_cast<int>(rows_.size());
 }
 
-int ViewState::dataPosition(int shownRow) const
+int RowPipeline::dataPosition(int shownRow) const
 {
     ensure();
     if (shownRow < 0 || shownRow >= rowCount())
@@ -501,16 +416,16 @@ int ViewState::dataPosition(int shownRow) const
     return entry >= 0 ? entry : groups_[static_cast<std::size_t>(-entry - 1)].begin;
 }
 
-CellValue ViewState::columnValue(int datasetRow, int id) const
+CellValue RowPipeline::columnValue(int datasetRow, int id) const
 {
     const db::RowStore* rows = store();
-    const Column& c = columns_[static_cast<std::size_t>(id)];
+    const ColumnLayout::Column& c = columns_.at(id);
     if (!rows || datasetRow < 0 || datasetRow >= rows->rowCount())
         return {};
     return readCell(*rows, datasetRow, c.field, c.kind);
 }
 
-void ViewState::visitAllExpanded(SequenceVisitor& visitor) const
+void RowPipeline::visitAllExpanded(SequenceVisitor& visitor) const
 {
     ensure();
     if (grouping_.empty()) {
@@ -541,13 +456,10 @@ void ViewState::visitAllExpanded(SequenceVisitor& visitor) const
     closeBefore(groups_.size());
 }
 
-std::size_t ViewState::bytesUsed() const
+std::size_t RowPipeline::bytesUsed() const
 {
     std::size_t total = rows_.capacity() * sizeof(std::int32_t) + shown_.capacity() * sizeof(std::int32_t)
         + groups_.capacity() * sizeof(GroupNode);
-    for (const auto& [id, s] : summaryCache_)
-        total += s.groups.capacity() * sizeof(SummaryTotals);
-    total += summarySlots_.capacity() * sizeof(std::int32_t);
     for (const auto& [field, idx] : indexes_)
         total += idx->bytesUsed();
     return total;

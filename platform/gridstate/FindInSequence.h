@@ -4,7 +4,6 @@
 
 namespace grid {
 
-class GridView;
 class ViewState;
 
 // Where a find lands: a data row (its dataset row) or a group row (its
@@ -23,8 +22,5 @@ struct FindHit {
 // value. A row inside a collapsed group is found all the same. Null
 // datasetRow and groupIndex in the result: nothing holds the text.
 FindHit findInSequence(const ViewState& state, const QString& text, int fromDatasetRow, int fromGroupIndex);
-
-// Opens the groups around the hit and focuses its row.
-void revealHit(GridView& grid, const FindHit& hit);
 
 } // namespace grid

@@ -1,8 +1,8 @@
 #include "GridTestData.h"
 
 #include "dataset/DbError.h"
-#include "grid/GroupText.h"
-#include "grid/ViewState.h"
+#include "gridstate/Phrases.h"
+#include "gridstate/ViewState.h"
 
 #include <QCollator>
 #include <QtTest>

@@ -1,11 +1,13 @@
-#include "ViewState.h"
+// The filtering part of RowPipeline: the value filters, the filter row's
+// conditions and the owner's rule that leaves rows out before them.
+#include "RowPipeline.h"
 
 #include "ColumnIndex.h"
+#include "ColumnLayout.h"
+#include "DisplayFormat.h"
 
 #include "dataset/Dataset.h"
 
-#include <QCollator>
-#include <QCoreApplication>
 #include <QSet>
 
 #include <algorithm>
@@ -14,9 +16,7 @@
 
 namespace grid {
 
-// ---- Filtering ----
-
-void ViewState::setValueFilter(int id, ValueFilter filter)
+void RowPipeline::setValueFilter(int id, ValueFilter filter)
 {
     if (filter.isEmpty())
         valueFilters_.erase(id);
@@ -25,13 +25,13 @@ void ViewState::setValueFilter(int id, ValueFilter filter)
     invalidate(Stage::Rows);
 }
 
-const ValueFilter* ViewState::valueFilter(int id) const
+const ValueFilter* RowPipeline::valueFilter(int id) const
 {
     const auto it = valueFilters_.find(id);
     return it == valueFilters_.end() ? nullptr : &it->second;
 }
 
-void ViewState::setFilterText(int id, const QString& text)
+void RowPipeline::setFilterText(int id, const QString& text)
 {
     if (text.isEmpty())
         filterTexts_.erase(id);
@@ -40,20 +40,20 @@ void ViewState::setFilterText(int id, const QString& text)
     invalidate(Stage::Rows);
 }
 
-QString ViewState::filterText(int id) const
+QString RowPipeline::filterText(int id) const
 {
     const auto it = filterTexts_.find(id);
     return it == filterTexts_.end() ? QString() : it->second;
 }
 
-void ViewState::clearFilter()
+void RowPipeline::clearFilter()
 {
     valueFilters_.clear();
     filterTexts_.clear();
     invalidate(Stage::Rows);
 }
 
-QStringList ViewState::filterChoices(int id) const
+QStringList RowPipeline::filterChoices(int id) const
 {
     QStringList choices;
     const db::RowStore* rows = store();
@@ -78,35 +78,27 @@ QStringList ViewState::filterChoices(int id) const
     return choices;
 }
 
-QString ViewState::filterDescription() const
+void RowPipeline::rewriteAmountFilters(const DisplayFormat& before)
 {
-    QStringList parts;
-    QCollator collator(collationLocale_);
-    collator.setNumericMode(true);
-    for (int id : order_) {
-        const QString& caption = column(id).caption;
-        if (const ValueFilter* vf = valueFilter(id)) {
-            QStringList values(vf->values.begin(), vf->values.end());
-            std::sort(values.begin(), values.end(), collator);
-            QString part = caption;
-            if (values.isEmpty())
-                part += QCoreApplication::translate("grid", " is blank");
-            else if (values.size() == 1)
-                part += QCoreApplication::translate("grid", " is %1").arg(values.front());
-            else
-                part += QCoreApplication::translate("grid", " is one of %1").arg(values.join(QStringLiteral(", ")));
-            if (!values.isEmpty() && vf->blanks)
-                part += QCoreApplication::translate("grid", " or blank");
-            parts.push_back(part);
+    // A value filter holds display texts: on an amount column it is
+    // rewritten in the new texts, so the same rows stay shown.
+    if (const db::RowStore* rows = store())
+        for (auto& [id, filter] : valueFilters_) {
+            if (columns_.at(id).kind != db::FieldKind::Float)
+                continue;
+            const ColumnIndex& idx = index(id);
+            QSet<QString> values;
+            for (std::uint32_t valueId = 0; valueId < idx.idCount(); ++valueId) {
+                const CellValue v = idx.value(*rows, valueId);
+                if (!isBlank(v) && filter.values.contains(before.text(v)))
+                    values.insert(format_.text(v));
+            }
+            filter.values = std::move(values);
         }
-        const QString text = filterText(id);
-        if (!text.isEmpty())
-            parts.push_back(caption + QCoreApplication::translate("grid", " contains \"%1\"").arg(text));
-    }
-    return parts.join(QCoreApplication::translate("grid", " and "));
+    invalidate(Stage::Rows);
 }
 
-void ViewState::filterRows() const
+void RowPipeline::filterRows() const
 {
     const db::RowStore& rows = *store();
     const int n = rows.rowCount();
@@ -161,6 +153,32 @@ void ViewState::filterRows() const
             rows_.push_back(row);
     }
     rows_.shrink_to_fit();
+}
+
+void RowPipeline::setRowExclusion(RowExclusion rule)
+{
+    exclusion_ = std::move(rule);
+    exclusionDirty_ = true;
+    invalidate(Stage::Rows);
+}
+
+int RowPipeline::excludedRowCount() const
+{
+    return excludedRows() ? excludedCount_ : 0;
+}
+
+const std::vector<std::uint8_t>* RowPipeline::excludedRows() const
+{
+    if (!exclusion_ || !store())
+        return nullptr;
+    if (exclusionDirty_) {
+        excluded_ = exclusion_(*dataset_);
+        // A rule that answers for fewer rows leaves the others shown.
+        excluded_.resize(static_cast<std::size_t>(store()->rowCount()), 0);
+        excludedCount_ = static_cast<int>(std::count_if(excluded_.begin(), excluded_.end(), [](std::uint8_t b) { return b != 0; }));
+        exclusionDirty_ = false;
+    }
+    return &excluded_;
 }
 
 } // namespace grid

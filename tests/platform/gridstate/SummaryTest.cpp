@@ -2,8 +2,8 @@
 // the grid shows, never its group rows), in which type, and how exactly.
 #include "GridTestData.h"
 
-#include "grid/Summary.h"
-#include "grid/ViewState.h"
+#include "gridstate/Summary.h"
+#include "gridstate/ViewState.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dataset/MemoryDataset.h"
-#include "grid/ViewState.h"
+#include "gridstate/ViewState.h"
 
 #include <QLocale>
 #include <QString>
