@@ -240,7 +240,9 @@ case "$cmd" in
       echo "SOCKET_DIR_PLAIN=$base/plain"
       echo "CA_FILE=$base/ca/ca.crt"
       echo "OTHER_CA_FILE=$base/other-ca/ca.crt"
-    } >"$state/fixture.env"
+    } >"$state/fixture.env.new"
+    # Renamed into place whole: a reader never sees the file half written.
+    mv -f "$state/fixture.env.new" "$state/fixture.env"
     nohup setsid "$0" watch "$state" "$PPID" "$base" >/dev/null 2>&1 </dev/null &
     echo "PostgreSQL fixture: TLS on 127.0.0.1:$tls_port, no TLS on 127.0.0.1:$plain_port, pgbouncer on 127.0.0.1:$pooler_port"
     ;;

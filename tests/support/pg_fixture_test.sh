@@ -49,7 +49,10 @@ start_run() { # state [port of the run it replaces]
   run_parent=$!
   parents+=("$run_parent")
   local waited=0
-  until [ -f "$1/fixture.env" ] && [ "$(sed -n 's/^TLS_PORT=//p' "$1/fixture.env")" != "${2:-}" ]; do
+  # The new run's file: a port, and not the port of the run it replaces
+  # (whose file the new run removes as it starts, maybe while this reads).
+  local tls
+  until tls=$(sed -n 's/^TLS_PORT=//p' "$1/fixture.env" 2>/dev/null) && [ -n "$tls" ] && [ "$tls" != "${2:-}" ]; do
     sleep 1
     waited=$((waited + 1))
     kill -0 "$run_parent" 2>/dev/null || { echo "the fixture did not start:" >&2; cat "$work/runs.log" >&2; return 1; }
