@@ -62,6 +62,16 @@ SocketWait::Result SocketWait::wait(int socket, bool read, bool write, std::opti
         QObject::connect(&timer, &QTimer::timeout, &loop, [&end] { end(Result::TimedOut); });
         timer.start(millisecondsUntil(*deadline));
     }
+    // A stop asked for on this thread quits the loop at once; one asked for
+    // by another thread (a watchdog, a test's operator) cannot touch the
+    // loop, so the loop looks for it every few milliseconds.
+    QTimer stopCheck;
+    stopCheck.setInterval(50);
+    QObject::connect(&stopCheck, &QTimer::timeout, &loop, [this, &end] {
+        if (stop_)
+            end(Result::Stopped);
+    });
+    stopCheck.start();
     QEventLoop* outer = loop_;
     loop_ = &loop;
     loop.exec();
