@@ -131,8 +131,6 @@ private:
     QWidget* grid_;
 };
 
-QString romanianCount(int n) { return QLocale(QLocale::Romanian, QLocale::Romania).toString(n); }
-
 // While the ledger is read, the navigator's information panel counts the
 // rows that have arrived, so that a long search visibly progresses; while
 // the search waits for another operator's search of the company, it says so.
@@ -155,8 +153,7 @@ private:
         if (search_.waitingForPeriodRow())
             navigator_->showProgress(TfFisaContA_Morv::tr("Waiting for another search of this company to end..."));
         else if (query_.reading())
-            navigator_->showProgress(QStringLiteral("Se citesc randurile... ")
-                                     + romanianCount(query_.rowsReadSoFar()));
+            navigator_->showProgress(TfFisaContA_Morv::tr("Reading rows... %L1").arg(query_.rowsReadSoFar()));
     }
 
     grid::NavigatorBar* navigator_;
@@ -181,11 +178,12 @@ public:
     {
         if (sinceYield_.elapsed() < 15)
             return;
-        statusBar_->showMessage(QStringLiteral("Se scriu randurile... ") + romanianCount(rows));
+        statusBar_->showMessage(TfFisaContA_Morv::tr("Writing rows... %L1").arg(rows));
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         sinceYield_.restart();
         if (stopped_)
-            throw std::runtime_error("Exportul a fost oprit; fisierul nu a fost scris.");
+            throw std::runtime_error(
+                TfFisaContA_Morv::tr("The export was stopped; the file was not written.").toStdString());
     }
 
 private:

@@ -60,6 +60,22 @@
         <source>Waiting for another search of this company to end...</source>
         <translation>Se așteaptă încheierea altei căutări a companiei...</translation>
     </message>
+    <message>
+        <source>Reading rows... %L1</source>
+        <translation>Se citesc randurile... %L1</translation>
+    </message>
+    <message>
+        <source>Writing rows... %L1</source>
+        <translation>Se scriu randurile... %L1</translation>
+    </message>
+    <message>
+        <source>The export was stopped; the file was not written.</source>
+        <translation>Exportul a fost oprit; fisierul nu a fost scris.</translation>
+    </message>
+    <message>
+        <source>Stop the operation (Esc)</source>
+        <translation>Oprește operația (Esc)</translation>
+    </message>
 </context>
 <context>
     <name>ledger::FisaContAnaliticQuery</name>
@@ -85,6 +101,10 @@
     <message>
         <source>Printed: %1</source>
         <translation>Tiparit: %1</translation>
+    </message>
+    <message>
+        <source>The search was stopped.</source>
+        <translation>Cautarea a fost oprita.</translation>
     </message>
 </context>
 </TS>

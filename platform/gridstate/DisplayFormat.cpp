@@ -50,7 +50,7 @@ QString DisplayFormat::text(const CellValue& value) const
         QString operator()(std::monostate) const { return {}; }
         QString operator()(bool b) const
         {
-            return b ? QCoreApplication::translate("grid", "True") : QCoreApplication::translate("grid", "False");
+            return b ? QCoreApplication::translate("gridstate", "True") : QCoreApplication::translate("gridstate", "False");
         }
         QString operator()(std::int64_t i) const { return f.locale_.toString(static_cast<qlonglong>(i)); }
         QString operator()(double d) const

@@ -11,7 +11,7 @@ namespace grid {
 
 QString blanksText()
 {
-    return QCoreApplication::translate("grid", "(Blanks)");
+    return QCoreApplication::translate("gridstate", "(Blanks)");
 }
 
 QString groupRowText(const ViewState& state, const GroupRow& group)
@@ -34,20 +34,20 @@ QString filterPhrase(const ViewState& state)
             std::sort(values.begin(), values.end(), collator);
             QString part = caption;
             if (values.isEmpty())
-                part += QCoreApplication::translate("grid", " is blank");
+                part += QCoreApplication::translate("gridstate", " is blank");
             else if (values.size() == 1)
-                part += QCoreApplication::translate("grid", " is %1").arg(values.front());
+                part += QCoreApplication::translate("gridstate", " is %1").arg(values.front());
             else
-                part += QCoreApplication::translate("grid", " is one of %1").arg(values.join(QStringLiteral(", ")));
+                part += QCoreApplication::translate("gridstate", " is one of %1").arg(values.join(QStringLiteral(", ")));
             if (!values.isEmpty() && vf->blanks)
-                part += QCoreApplication::translate("grid", " or blank");
+                part += QCoreApplication::translate("gridstate", " or blank");
             parts.push_back(part);
         }
         const QString text = state.filterText(id);
         if (!text.isEmpty())
-            parts.push_back(caption + QCoreApplication::translate("grid", " contains \"%1\"").arg(text));
+            parts.push_back(caption + QCoreApplication::translate("gridstate", " contains \"%1\"").arg(text));
     }
-    return parts.join(QCoreApplication::translate("grid", " and "));
+    return parts.join(QCoreApplication::translate("gridstate", " and "));
 }
 
 QString summaryPhrase(const ViewState& state, int id, SummaryKind kind, const CellValue& value, bool inGroupRow)
@@ -56,7 +56,7 @@ QString summaryPhrase(const ViewState& state, int id, SummaryKind kind, const Ce
     const QString& caption = state.column(id).caption;
     if (inGroupRow)
         return (kind == SummaryKind::Sum ? caption
-                                          : QCoreApplication::translate("grid", "%1 of %2").arg(summaryName(kind), caption))
+                                          : QCoreApplication::translate("gridstate", "%1 of %2").arg(summaryName(kind), caption))
             + QStringLiteral(": ") + text;
     return kind == SummaryKind::Sum ? text : summaryName(kind) + QStringLiteral(": ") + text;
 }
@@ -70,9 +70,9 @@ QString footerPhrase(const ViewState& state, int id, SummaryKind kind)
 
 QString recordPhrase(int record, int records, int hidden)
 {
-    QString text = QCoreApplication::translate("grid", "Record %1 of %2").arg(record < 0 ? 0 : record + 1).arg(records);
+    QString text = QCoreApplication::translate("gridstate", "Record %1 of %2").arg(record < 0 ? 0 : record + 1).arg(records);
     if (hidden > 0)
-        text += QCoreApplication::translate("grid", " (%1 hidden)").arg(hidden);
+        text += QCoreApplication::translate("gridstate", " (%1 hidden)").arg(hidden);
     return text;
 }
 

@@ -11,8 +11,10 @@ struct GroupRow;
 class ViewState;
 
 // What the grid says to the operator about its rows, in the words the
-// screen, the workbook and the printed pages share. The texts keep the
-// translation context "grid".
+// screen, the workbook and the printed pages share. The texts are in the
+// translation context "gridstate", apart from the widgets' "grid": the two
+// libraries' translations are installed one by one, and a word such as
+// "First" (a summary here, a record on the navigator) must find its own.
 
 // "(Blanks)": how a group row and the value filter name an empty value.
 QString blanksText();

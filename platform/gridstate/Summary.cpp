@@ -38,15 +38,15 @@ bool isNumber(db::FieldKind kind)
 QString summaryName(SummaryKind kind)
 {
     switch (kind) {
-    case SummaryKind::None: return QCoreApplication::translate("grid", "None");
-    case SummaryKind::Sum: return QCoreApplication::translate("grid", "Sum");
-    case SummaryKind::Min: return QCoreApplication::translate("grid", "Min");
-    case SummaryKind::Max: return QCoreApplication::translate("grid", "Max");
-    case SummaryKind::Count: return QCoreApplication::translate("grid", "Count");
-    case SummaryKind::Average: return QCoreApplication::translate("grid", "Average");
+    case SummaryKind::None: return QCoreApplication::translate("gridstate", "None");
+    case SummaryKind::Sum: return QCoreApplication::translate("gridstate", "Sum");
+    case SummaryKind::Min: return QCoreApplication::translate("gridstate", "Min");
+    case SummaryKind::Max: return QCoreApplication::translate("gridstate", "Max");
+    case SummaryKind::Count: return QCoreApplication::translate("gridstate", "Count");
+    case SummaryKind::Average: return QCoreApplication::translate("gridstate", "Average");
     // The navigator's buttons use the same words for records.
-    case SummaryKind::First: return QCoreApplication::translate("grid", "First", "summary");
-    case SummaryKind::Last: return QCoreApplication::translate("grid", "Last", "summary");
+    case SummaryKind::First: return QCoreApplication::translate("gridstate", "First", "summary");
+    case SummaryKind::Last: return QCoreApplication::translate("gridstate", "Last", "summary");
     }
     return {};
 }

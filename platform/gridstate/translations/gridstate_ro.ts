@@ -3,7 +3,7 @@
 <!-- The Romanian texts of what a grid shows: the navigator's record text, value-filter phrases, summaries, group rows, Boolean cells. -->
 <TS version="2.1" language="ro_RO">
 <context>
-    <name>grid</name>
+    <name>gridstate</name>
     <message>
         <source>Record %1 of %2</source>
         <translation>Înregistrarea %1 din %2</translation>
