@@ -2,6 +2,7 @@
 
 #include "PeriodRule.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace ledger {
@@ -36,7 +37,7 @@ QString ShownResult::staleNote(const QString& account, const std::optional<QDate
         && lastDayOfMonth(*end) == shown_->end;
     if (same)
         return {};
-    return QStringLiteral("rezultat pentru %1, %2").arg(shown_->account, periodText(*shown_, dateText));
+    return QCoreApplication::translate("ledger", "result for %1, %2").arg(shown_->account, periodText(*shown_, dateText));
 }
 
 QString ShownResult::note(int rowsShown, const QString& account, const std::optional<QDate>& start,
@@ -45,7 +46,8 @@ QString ShownResult::note(int rowsShown, const QString& account, const std::opti
     QString stale = staleNote(account, start, end, dateText);
     if (!stale.isEmpty() || !shown_ || rowsShown > 0)
         return stale;
-    return QStringLiteral("Niciun rand pentru contul '%1' in perioada %2").arg(shown_->account, periodText(*shown_, dateText));
+    return QCoreApplication::translate("ledger", "No rows for the account '%1' in the period %2")
+        .arg(shown_->account, periodText(*shown_, dateText));
 }
 
 xlsx::DocumentProperties ShownResult::workbookProperties(const QString& company, const DateText& dateText) const

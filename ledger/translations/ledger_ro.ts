@@ -106,5 +106,13 @@
         <source>The search was stopped.</source>
         <translation>Cautarea a fost oprita.</translation>
     </message>
+    <message>
+        <source>result for %1, %2</source>
+        <translation>rezultat pentru %1, %2</translation>
+    </message>
+    <message>
+        <source>No rows for the account &apos;%1&apos; in the period %2</source>
+        <translation>Niciun rand pentru contul &apos;%1&apos; in perioada %2</translation>
+    </message>
 </context>
 </TS>

@@ -6,6 +6,7 @@
 // transaction (the reference schema) and one that has only the period row,
 // each directly and through a connection pooler in transaction pooling mode.
 #include "LedgerTestData.h"
+#include "LedgerWordsInRomanian.h"
 #include "PgFixture.h"
 
 #include "data/TdmCon.h"
@@ -15,7 +16,6 @@
 #include "ledger/SheetSearch.h"
 
 #include <QCoreApplication>
-#include <QTranslator>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -23,7 +23,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <string_view>
 #include <thread>
 
 namespace {
@@ -31,33 +30,13 @@ namespace {
 using namespace std::chrono_literals;
 
 // The operators read a stopped search in Romanian, as the sheet tells it;
-// the other messages these tests read stay in the source's English. The
-// ledger's translations are asked for the words of its own context only,
-// and a translator needs an application object to be installed in.
-class StopWordsInRomanian : public QTranslator {
-public:
-    bool loaded()
-    {
-        return ledger_.load(QLocale(QStringLiteral("ro_RO")), QStringLiteral("ledger"), QStringLiteral("_"),
-                            QStringLiteral(":/i18n"));
-    }
-    QString translate(const char* context, const char* source, const char* disambiguation, int n) const override
-    {
-        return std::string_view(context) == "ledger" ? ledger_.translate(context, source, disambiguation, n)
-                                                     : QString();
-    }
-    bool isEmpty() const override { return false; }
-
-private:
-    QTranslator ledger_;
-};
-
+// a translator needs an application object to be installed in.
 class RomanianStop : public testing::Environment {
 public:
     void SetUp() override
     {
         app_ = std::make_unique<QCoreApplication>(argc_, argv_);
-        ASSERT_TRUE(words_.loaded());
+        ASSERT_TRUE(words_.load());
         ASSERT_TRUE(QCoreApplication::installTranslator(&words_));
     }
     void TearDown() override
@@ -71,7 +50,7 @@ private:
     char name_[32] = "ledger_office_test";
     char* argv_[2] = {name_, nullptr};
     std::unique_ptr<QCoreApplication> app_;
-    StopWordsInRomanian words_;
+    ledgertest::LedgerWordsInRomanian words_;
 };
 [[maybe_unused]] testing::Environment* const romanianStop = testing::AddGlobalTestEnvironment(new RomanianStop);
 

@@ -2,6 +2,7 @@
 // snapped to whole months, the month buttons, "Cauta" against a company
 // database of its own, and what survives closing the window.
 #include "LedgerTestData.h"
+#include "LedgerWordsInRomanian.h"
 #include "ModalBoxes.h"
 #include "PgFixture.h"
 #include "SheetFixture.h"
@@ -58,6 +59,7 @@ class TfFisaContA_MorvTest : public QObject, private SheetFixture {
     Q_OBJECT
 
 private:
+    ledgertest::LedgerWordsInRomanian ledgerWords_;
 
     // The first column of a one-row select on the test's own connection, as text.
     QString serverText(const std::string& sql)
@@ -158,6 +160,10 @@ private slots:
         // main() fixed the user's format to one with a two-digit year, where
         // what an edit shows and what it reads back can part ways.
         QCOMPARE(QLocale::system().dateFormat(QLocale::ShortFormat), QStringLiteral("M/d/yy"));
+        // The result notes in the operator's Romanian; the window's own
+        // messages stay English.
+        QVERIFY(ledgerWords_.load());
+        QVERIFY(QCoreApplication::installTranslator(&ledgerWords_));
     }
 
     void init()
