@@ -3,10 +3,10 @@
 #include "AccountTotals.h"
 #include "DateEdit.h"
 #include "ExportName.h"
-#include "IdleAccounts.h"
 #include "PeriodRule.h"
 #include "SheetLayout.h"
 #include "SheetPrint.h"
+#include "SheetView.h"
 #include "SearchStopped.h"
 #include "SheetSearch.h"
 #include "TfrmConts_select.h"
@@ -22,17 +22,14 @@
 #include "grid/FindAndCopy.h"
 #include "grid/GridView.h"
 #include "grid/NavigatorBar.h"
-#include "gridstate/ViewLayout.h"
 #include "report/GridPrinter.h"
 #include "report/GridWorkbookExport.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QHideEvent>
 #include <QShowEvent>
-#include <QSignalBlocker>
 #include <QFontMetrics>
 #include <QLocale>
 #include <QKeyEvent>
@@ -217,6 +214,7 @@ TfFisaContA_Morv::TfFisaContA_Morv(TdmCon& dm, std::function<TfrmConts_select&()
     grid::GridView* g = ui->cxGrid1;
     g->setDataSource(&ledgerQuery.dsouFisaContAnalitic);
     g->setColumns(sheetColumns());
+    sheetView_ = new ledger::SheetView(this, g, ui->StatusBar1, sheetColumns());
     g->setTableStyleSheet(dm.GridTableViewStyleSheetDevExpress);
     g->setNavigatorVisible(true);
     g->setFilterRowVisible(false);
@@ -261,33 +259,11 @@ TfFisaContA_Morv::TfFisaContA_Morv(TdmCon& dm, std::function<TfrmConts_select&()
     addAction(printPreview);
     QAction* exportPdf = new QAction(tr("Export PDF..."), this);
     exportPdf->setObjectName(QStringLiteral("actExportPdf"));
-    QAction* accountTotals = new QAction(tr("Account totals"), this);
-    accountTotals->setObjectName(QStringLiteral("actAccountTotals"));
-    ui->cxGrid1->addMenuAction(accountTotals);
+    QAction* accountTotals = addGridCommand(tr("Account totals"), QStringLiteral("actAccountTotals"));
     connect(accountTotals, &QAction::triggered, this,
             guarded([this] { ui->cxGrid1->applyView(ledger::showAccountTotals); }));
-    // Two options of the view, off until the operator turns them on.
-    amountsInTwoDecimals_ = new QAction(tr("Amounts with two decimals"), this);
-    amountsInTwoDecimals_->setObjectName(QStringLiteral("actAmountsInTwoDecimals"));
-    amountsInTwoDecimals_->setCheckable(true);
-    ui->cxGrid1->addMenuAction(amountsInTwoDecimals_);
-    connect(amountsInTwoDecimals_, &QAction::toggled, this, guarded([this] {
-        const bool on = amountsInTwoDecimals_->isChecked();
-        ui->cxGrid1->applyView([on](grid::ViewState& view) { view.setAmountsInTwoDecimals(on); });
-    }));
-    hideIdleAccounts_ = new QAction(tr("Hide accounts without balance or movement"), this);
-    hideIdleAccounts_->setObjectName(QStringLiteral("actHideIdleAccounts"));
-    hideIdleAccounts_->setCheckable(true);
-    ui->cxGrid1->addMenuAction(hideIdleAccounts_);
-    connect(hideIdleAccounts_, &QAction::toggled, this, guarded([this] {
-        const bool on = hideIdleAccounts_->isChecked();
-        ui->cxGrid1->applyView([on](grid::ViewState& view) {
-            view.setRowExclusion(on ? grid::ViewState::RowExclusion(ledger::idleAccountRows) : nullptr);
-        });
-    }));
-    QAction* resetLayoutAction = new QAction(tr("Reset layout"), this);
-    resetLayoutAction->setObjectName(QStringLiteral("actResetLayout"));
-    ui->cxGrid1->addMenuAction(resetLayoutAction);
+    sheetView_->addOptions();
+    QAction* resetLayoutAction = addGridCommand(tr("Reset layout"), QStringLiteral("actResetLayout"));
     connect(resetLayoutAction, &QAction::triggered, this, guarded(this, &TfFisaContA_Morv::resetLayout));
     ui->cxGrid1->addMenuAction(printPreview);
     ui->cxGrid1->addMenuAction(exportPdf);
@@ -301,7 +277,7 @@ TfFisaContA_Morv::TfFisaContA_Morv(TdmCon& dm, std::function<TfrmConts_select&()
     for (QPushButton* b : {ui->cxButton1, ui->cxButton2, ui->btnCauta, ui->ButtonExportExcel})
         keepCaptionInside(b);
     ui::applyAnchors(ui->ClientArea);
-    designedSize_ = size();
+    sheetView_->setDesignedSize(size());
     ui::runGuarded([this] { FormCreate(); });
 }
 
@@ -337,82 +313,18 @@ void TfFisaContA_Morv::hideEvent(QHideEvent* event)
         saveLayout();
 }
 
-void TfFisaContA_Morv::restoreLayout()
-{
-    const QString path = layoutPath();
-    if (path == layoutShown_)
-        return; // still the operator and company it was shown for: the sheet is as they left it
-    const bool hadLayout = !layoutShown_.isEmpty();
-    layoutShown_ = path;
-    if (path.isEmpty() || !QFile::exists(path)) {
-        if (hadLayout) {
-            applyDefaultLayout();
-            resize(designedSize_);
-        }
-        return;
-    }
-    // A layout that cannot be used never keeps the sheet from opening: it
-    // opens as designed and says why in its status line.
-    try {
-        const ledger::SheetLayout layout = ledger::loadSheetLayout(path);
-        QStringList unknown;
-        applyDefaultLayout();
-        ui->cxGrid1->applyView([&](grid::ViewState& view) { unknown = grid::applyViewLayout(view, layout.view); });
-        hideIdleAccounts_->setChecked(layout.hideIdleAccounts);
-        syncOptionActions();
-        resize(layout.windowSize);
-        if (!unknown.isEmpty())
-            ui->StatusBar1->showMessage(
-                tr("The saved layout names columns this sheet does not have; they were left out: %1").arg(unknown.join(QStringLiteral(", "))));
-    } catch (const std::exception& e) {
-        applyDefaultLayout();
-        ui->StatusBar1->showMessage(tr("The saved layout was not used: %1").arg(QString::fromUtf8(e.what())));
-    }
-}
+void TfFisaContA_Morv::restoreLayout() { sheetView_->restore(layoutPath()); }
 
-void TfFisaContA_Morv::saveLayout()
-{
-    if (layoutShown_.isEmpty())
-        return;
-    ledger::SheetLayout layout;
-    layout.view = grid::viewLayout(ui->cxGrid1->viewState());
-    layout.hideIdleAccounts = hideIdleAccounts_->isChecked();
-    layout.windowSize = size();
-    try {
-        ledger::saveSheetLayout(layoutShown_, layout);
-    } catch (const std::exception& e) {
-        // Never a box over a closing window: the next showing says it.
-        ui->StatusBar1->showMessage(tr("The layout could not be saved: %1").arg(QString::fromUtf8(e.what())));
-    }
-}
+void TfFisaContA_Morv::saveLayout() { sheetView_->save(); }
 
-void TfFisaContA_Morv::resetLayout()
-{
-    applyDefaultLayout();
-    resize(designedSize_);
-    const QString path = layoutPath();
-    if (!path.isEmpty() && QFile::exists(path) && !QFile::remove(path))
-        ui->StatusBar1->showMessage(tr("The saved layout \"%1\" could not be removed").arg(path));
-}
+void TfFisaContA_Morv::resetLayout() { sheetView_->reset(layoutPath()); }
 
-void TfFisaContA_Morv::applyDefaultLayout()
+QAction* TfFisaContA_Morv::addGridCommand(const QString& text, const QString& name)
 {
-    {
-        const QSignalBlocker amounts(amountsInTwoDecimals_);
-        const QSignalBlocker idle(hideIdleAccounts_);
-        amountsInTwoDecimals_->setChecked(false);
-        hideIdleAccounts_->setChecked(false);
-    }
-    ui->cxGrid1->applyView([](grid::ViewState& view) {
-        view.setColumns(sheetColumns());
-        view.setAmountsInTwoDecimals(false);
-        view.setRowExclusion(nullptr);
-    });
-}
-
-void TfFisaContA_Morv::syncOptionActions()
-{
-    amountsInTwoDecimals_->setChecked(ui->cxGrid1->viewState().amountsInTwoDecimals());
+    auto* action = new QAction(text, this);
+    action->setObjectName(name);
+    ui->cxGrid1->addMenuAction(action);
+    return action;
 }
 
 // The rows in the grid answer the last search that read them; whenever the

@@ -24,6 +24,7 @@ class GridView;
 }
 namespace ledger {
 class DateEdit;
+class SheetView;
 }
 namespace Ui {
 class TfFisaContA_Morv;
@@ -88,8 +89,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void applyDefaultLayout();
-    void syncOptionActions();
+    // A command of the grid's menus, named for tests; the grid lists it.
+    QAction* addGridCommand(const QString& text, const QString& name);
     void showLastExport(const QString& path);
     // Opens an exported file; a refusal is said in the status line.
     void openExported(const QString& path);
@@ -104,8 +105,5 @@ private:
     std::function<TfrmConts_select&()> frmConts_select_;
     ledger::ShownResult shownResult_;
     int ledgerListener_ = 0;
-    QAction* amountsInTwoDecimals_ = nullptr;
-    QAction* hideIdleAccounts_ = nullptr;
-    QSize designedSize_;
-    QString layoutShown_; // the layout file of the operator and company the sheet is shown for
+    ledger::SheetView* sheetView_ = nullptr; // the options and the kept layout; a child of the window
 };
