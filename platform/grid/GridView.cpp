@@ -41,7 +41,7 @@ private:
 } // namespace
 
 GridView::GridView(QWidget* parent)
-    : QWidget(parent),
+    : GridViewBase(parent),
       model_(new GridModel(state_, this)),
       groupBox_(new GroupByBox(state_, sheet_, this, this)),
       table_(new GridTable(*model_, sheet_, this)),
@@ -128,15 +128,11 @@ GridView::GridView(QWidget* parent)
 GridView::~GridView()
 {
     detach();
-    // The parts read the view state and the style sheet, which are members of
-    // this class: they must go before the members do, not afterwards in
-    // QWidget's destructor (hiding them there still runs their handlers).
-    delete table_;
-    delete footer_;
-    delete groupBox_;
-    delete filterBar_;
-    delete navigator_;
-    delete model_;
+    // QWidget's destructor deletes the parts after this class's members are
+    // gone; what they signal on the way (a selection cleared, a popup closed)
+    // must not reach this grid any more.
+    for (QObject* child : findChildren<QObject*>())
+        disconnect(child, nullptr, this, nullptr);
 }
 
 void GridView::detach()

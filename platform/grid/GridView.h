@@ -30,6 +30,25 @@ class GroupByBox;
 class NavigatorBar;
 class ValueFilterPopup;
 
+namespace detail {
+
+// What the grid's parts read while they live: the view state and the style
+// sheet. Held in a base built before the QWidget, so that it is destroyed
+// after QWidget's destructor has deleted the parts.
+struct GridViewParts {
+    ViewState state_;
+    std::optional<TableViewStyleSheet> sheet_;
+};
+
+// Not a Q_OBJECT of its own: the meta-object system takes a class's first
+// base for its QObject, which the parts' holder cannot be.
+class GridViewBase : protected GridViewParts, public QWidget {
+protected:
+    explicit GridViewBase(QWidget* parent) : QWidget(parent) {}
+};
+
+} // namespace detail
+
 // A read-only data grid bound to a data source: the group-by box, the table
 // of rows with its headers (and, when asked for, the filter row and the
 // indicator column), the footer with the columns' summaries when the operator
@@ -42,7 +61,10 @@ class ValueFilterPopup;
 // and, when that is a data row, moves the dataset there.
 //
 // A dataset destroyed while bound unbinds itself; the grid then shows no rows.
-class GridView : public QWidget {
+//
+// The parts are the grid's children, deleted by QWidget's destructor; the
+// state they read outlives them (see detail::GridViewParts).
+class GridView : public detail::GridViewBase {
     Q_OBJECT
 public:
     explicit GridView(QWidget* parent = nullptr);
@@ -132,8 +154,6 @@ private:
     void addOwnerActions(QMenu& menu);
     void detach();
 
-    ViewState state_;
-    std::optional<TableViewStyleSheet> sheet_;
     GridModel* model_;
     GroupByBox* groupBox_;
     GridTable* table_;
