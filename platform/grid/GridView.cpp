@@ -1,7 +1,5 @@
 #include "GridView.h"
 
-#include <QCoreApplication>
-
 #include "FilterBar.h"
 #include "GridDelegate.h"
 #include "GridFooter.h"
@@ -14,8 +12,6 @@
 #include "NavigatorBar.h"
 #include "ValueFilterPopup.h"
 
-#include <QActionGroup>
-#include <QMenu>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -49,7 +45,8 @@ GridView::GridView(QWidget* parent)
       indicator_(new GridIndicator(sheet_, table_)),
       footer_(new GridFooter(state_, sheet_, *header_, this)),
       filterBar_(new FilterBar(sheet_, this)),
-      navigator_(new NavigatorBar(this))
+      navigator_(new NavigatorBar(this)),
+      menus_(*this)
 {
     groupBox_->setObjectName(QStringLiteral("groupByBox"));
     table_->setObjectName(QStringLiteral("gridTable"));
@@ -99,23 +96,20 @@ GridView::GridView(QWidget* parent)
     connect(header_, &QHeaderView::geometriesChanged, footer_, qOverload<>(&QWidget::update));
     connect(table_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
     connect(footer_, &GridFooter::menuRequested, this,
-            [this](int v, const QPoint& pos) { showFooterMenu(state_.visibleColumn(v), pos); });
+            [this](int v, const QPoint& pos) { menus_.showFooterMenu(state_.visibleColumn(v), pos); });
     connect(header_, &GridHeader::sortClicked, this, &GridView::sortClick);
     connect(header_, &GridHeader::filterButtonClicked, this, [this](int v) { showValueFilter(v); });
     connect(header_, &GridHeader::filterTextEdited, this, &GridView::setFilterText);
     connect(header_, &GridHeader::columnDropped, this, &GridView::headerDrop);
     connect(header_, &GridHeader::menuRequested, this,
-            [this](int v, const QPoint& pos) { showColumnMenu(state_.visibleColumn(v), pos); });
+            [this](int v, const QPoint& pos) { menus_.showColumnMenu(state_.visibleColumn(v), pos); });
     table_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(table_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        if (QMenu* menu = createRowMenu(this)) {
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->popup(table_->viewport()->mapToGlobal(pos));
-        }
-    });
+    connect(table_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { menus_.showRowMenu(table_->viewport()->mapToGlobal(pos)); });
     connect(groupBox_, &GroupByBox::columnDropped, this, &GridView::groupBoxDrop);
     connect(groupBox_, &GroupByBox::buttonClicked, this, &GridView::toggleGroupOrder);
-    connect(groupBox_, &GroupByBox::menuRequested, this, &GridView::showColumnMenu);
+    connect(groupBox_, &GroupByBox::menuRequested, this,
+            [this](int columnId, const QPoint& pos) { menus_.showColumnMenu(columnId, pos); });
     connect(filterBar_, &FilterBar::clearRequested, this, &GridView::clearFilter);
     connect(navigator_, &NavigatorBar::firstClicked, this, [this] { setFocusedRow(0); });
     connect(navigator_, &NavigatorBar::priorClicked, this, [this] { setFocusedRow(std::max(0, focusedRow() - 1)); });
@@ -375,88 +369,7 @@ void GridView::toggleGroupOrder(int level)
     apply([&](ViewState& s) { s.addSortKey(id, next); });
 }
 
-// ---- Menus and drop-downs ----
-
-QMenu* GridView::createColumnMenu(int columnId, QWidget* parent)
-{
-    auto* menu = new QMenu(parent);
-    const std::vector<int>& grouping = state_.groupColumns();
-    const bool grouped = columnId >= 0 && std::find(grouping.begin(), grouping.end(), columnId) != grouping.end();
-    menu->addAction(QCoreApplication::translate("grid", "Group by this column"), this, [this, columnId] { groupBy(columnId); })
-        ->setEnabled(columnId >= 0 && !grouped);
-    menu->addAction(QCoreApplication::translate("grid", "Remove from grouping"), this, [this, columnId] { ungroup(columnId); })->setEnabled(grouped);
-    menu->addSeparator();
-    menu->addAction(QCoreApplication::translate("grid", "Expand all"), this, [this] { expandAll(); })->setEnabled(!grouping.empty());
-    menu->addAction(QCoreApplication::translate("grid", "Collapse all"), this, [this] { collapseAll(); })->setEnabled(!grouping.empty());
-    menu->addSeparator();
-    menu->addAction(QCoreApplication::translate("grid", "Clear sorting"), this, [this] { clearSorting(); })->setEnabled(!state_.sortKeys().empty());
-    menu->addAction(QCoreApplication::translate("grid", "Clear filter"), this, [this] { clearFilter(); })->setEnabled(state_.hasFilter());
-    menu->addSeparator();
-    QAction* footer = menu->addAction(QCoreApplication::translate("grid", "Footer"));
-    footer->setCheckable(true);
-    footer->setChecked(state_.footerVisible());
-    connect(footer, &QAction::toggled, this, [this](bool on) { setFooterVisible(on); });
-    addOwnerActions(*menu);
-    return menu;
-}
-
-void GridView::addMenuAction(QAction* action) { ownerActions_.emplace_back(action); }
-
-void GridView::addOwnerActions(QMenu& menu)
-{
-    std::erase_if(ownerActions_, [](const QPointer<QAction>& a) { return a.isNull(); });
-    if (ownerActions_.empty())
-        return;
-    if (!menu.isEmpty())
-        menu.addSeparator();
-    for (const QPointer<QAction>& action : ownerActions_)
-        menu.addAction(action);
-}
-
-QMenu* GridView::createRowMenu(QWidget* parent)
-{
-    auto* menu = new QMenu(parent);
-    addOwnerActions(*menu);
-    if (menu->isEmpty()) {
-        delete menu;
-        return nullptr;
-    }
-    return menu;
-}
-
-QMenu* GridView::createFooterMenu(int columnId, QWidget* parent)
-{
-    auto* menu = new QMenu(parent);
-    auto* choices = new QActionGroup(menu);
-    if (state_.summaries(columnId).size() > 1)
-        choices->setExclusionPolicy(QActionGroup::ExclusionPolicy::None); // a balance's First and Last both ticked
-    const db::FieldKind kind = state_.columnKind(columnId);
-    for (SummaryKind summary : summaryKinds) {
-        QAction* action = menu->addAction(summaryName(summary));
-        action->setCheckable(true);
-        action->setActionGroup(choices);
-        const std::vector<SummaryKind> kinds = state_.summaries(columnId);
-        action->setChecked(summary == SummaryKind::None ? kinds.empty()
-                                                        : std::find(kinds.begin(), kinds.end(), summary) != kinds.end());
-        action->setEnabled(summaryApplies(summary, kind));
-        connect(action, &QAction::triggered, this, [this, columnId, summary] { setSummary(columnId, summary); });
-    }
-    return menu;
-}
-
-void GridView::showColumnMenu(int columnId, const QPoint& globalPos)
-{
-    QMenu* menu = createColumnMenu(columnId, this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(globalPos);
-}
-
-void GridView::showFooterMenu(int columnId, const QPoint& globalPos)
-{
-    QMenu* menu = createFooterMenu(columnId, this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(globalPos);
-}
+// ---- Drop-downs ----
 
 ValueFilterPopup* GridView::showValueFilter(int visibleIndex)
 {

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "gridstate/ColumnDef.h"
+#include "GridMenus.h"
 #include "TableViewStyleSheet.h"
+#include "gridstate/ColumnDef.h"
 #include "gridstate/ValueFilter.h"
 #include "gridstate/ViewState.h"
 
 #include "dataset/DataSource.h"
 #include "dataset/Dataset.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -115,17 +115,11 @@ public:
     void setFocusedRow(int row);
     // Opens the value filter drop-down of a visible column under its header.
     ValueFilterPopup* showValueFilter(int visibleIndex);
-    // The header and group-by box context menu for a column (-1: none).
-    QMenu* createColumnMenu(int columnId, QWidget* parent);
-    // The footer cell's menu: the summaries that apply to the column.
-    QMenu* createFooterMenu(int columnId, QWidget* parent);
-    // The owner window's own commands (printing, say), which the grid knows
-    // nothing of: they close the column menu after a separator and make up
-    // the rows' context menu. The grid does not own them; a destroyed action
-    // drops out.
-    void addMenuAction(QAction* action);
-    // The rows' context menu: the owner's commands; nullptr when there are none.
-    QMenu* createRowMenu(QWidget* parent);
+    // The context menus and the owner window's commands in them (see GridMenus).
+    QMenu* createColumnMenu(int columnId, QWidget* parent) { return menus_.createColumnMenu(columnId, parent); }
+    QMenu* createFooterMenu(int columnId, QWidget* parent) { return menus_.createFooterMenu(columnId, parent); }
+    void addMenuAction(QAction* action) { menus_.addMenuAction(action); }
+    QMenu* createRowMenu(QWidget* parent) { return menus_.createRowMenu(parent); }
 
     // ---- Parts, for the windows' layouts and for tests
     GridTable* table() const { return table_; }
@@ -149,9 +143,6 @@ private:
     void headerDrop(int columnId, bool fromGroupBox, int insertBefore);
     void groupBoxDrop(int columnId, bool fromGroupBox, int level);
     void toggleGroupOrder(int level);
-    void showColumnMenu(int columnId, const QPoint& globalPos);
-    void showFooterMenu(int columnId, const QPoint& globalPos);
-    void addOwnerActions(QMenu& menu);
     void detach();
 
     GridModel* model_;
@@ -167,7 +158,7 @@ private:
     int listener_ = 0;
     bool syncing_ = false;
     bool applyingWidths_ = false;
-    std::vector<QPointer<QAction>> ownerActions_;
+    GridMenus menus_;
 };
 
 } // namespace grid
