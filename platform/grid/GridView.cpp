@@ -1,6 +1,8 @@
 #include "GridView.h"
 
+#include "CursorLink.h"
 #include "FilterBar.h"
+#include "FlagScope.h"
 #include "GridDelegate.h"
 #include "GridFooter.h"
 #include "GridHeader.h"
@@ -18,23 +20,6 @@
 #include <algorithm>
 
 namespace grid {
-
-namespace {
-
-// Sets a flag for the length of a scope, also when the scope throws.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
-    ~FlagScope() { flag_ = old_; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-    bool old_;
-};
-
-} // namespace
 
 GridView::GridView(QWidget* parent)
     : GridViewBase(parent),
@@ -57,6 +42,7 @@ GridView::GridView(QWidget* parent)
     table_->setHorizontalHeader(header_);
     table_->setVerticalHeader(indicator_);
     table_->setModel(model_);
+    link_ = std::make_unique<CursorLink>(state_, *table_);
     table_->setItemDelegate(new GridDelegate(sheet_, table_));
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -83,8 +69,12 @@ GridView::GridView(QWidget* parent)
     navigator_->hide();
     footer_->hide();
 
-    connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { onCurrentRowChanged(current); });
+    connect(link_.get(), &CursorLink::focusedRowChanged, this, [this](int row) {
+        indicator_->setFocusedRow(row);
+        updateNavigator();
+    });
+    connect(link_.get(), &CursorLink::datasetDestroyed, this, [this] { setDataSource(nullptr); });
+    connect(link_.get(), &CursorLink::rowsChanged, this, [this] { apply([](ViewState& s) { s.dataChanged(); }); });
     connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { updateNavigator(); });
     connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] { updateNavigator(); });
     connect(header_, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
@@ -121,20 +111,12 @@ GridView::GridView(QWidget* parent)
 
 GridView::~GridView()
 {
-    detach();
+    link_->bind(nullptr);
     // QWidget's destructor deletes the parts after this class's members are
     // gone; what they signal on the way (a selection cleared, a popup closed)
     // must not reach this grid any more.
     for (QObject* child : findChildren<QObject*>())
         disconnect(child, nullptr, this, nullptr);
-}
-
-void GridView::detach()
-{
-    if (dataset_ && listener_)
-        dataset_->unsubscribe(listener_);
-    listener_ = 0;
-    dataset_ = nullptr;
 }
 
 // ---- Configuration ----
@@ -148,11 +130,8 @@ void GridView::setDataSource(db::DataSource* source)
 {
     db::Dataset* dataset = source ? source->dataset : nullptr;
     apply([&](ViewState& s) { s.setDataset(dataset); });
-    detach();
     source_ = source;
-    dataset_ = dataset;
-    if (dataset_)
-        listener_ = dataset_->subscribe([this](db::Dataset::Event event, int row) { onDatasetEvent(event, row); });
+    link_->bind(dataset);
     apply([](ViewState&) {});
 }
 
@@ -234,13 +213,9 @@ void GridView::afterReset(int column)
     footer_->update();
     filterBar_->setDescription(state_.filterDescription());
 
-    int target = -1;
-    if (dataset_ && dataset_->active() && dataset_->recNo() >= 0)
-        target = state_.shownRowOf(dataset_->recNo());
-    if (target < 0 && model_->rowCount() > 0)
-        target = 0;
+    const int target = link_->homeRow();
     if (target >= 0)
-        setCurrentRow(target, std::min(column, std::max(0, model_->columnCount() - 1)));
+        link_->focusRow(target, std::min(column, std::max(0, model_->columnCount() - 1)));
     updateNavigator();
 }
 
@@ -393,47 +368,7 @@ void GridView::setFocusedRow(int row)
 {
     if (row < 0 || row >= model_->rowCount())
         return;
-    setCurrentRow(row, std::max(0, table_->currentIndex().column()));
-}
-
-void GridView::setCurrentRow(int row, int column)
-{
-    const QModelIndex index = model_->index(row, column);
-    table_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    table_->scrollTo(index);
-}
-
-void GridView::onCurrentRowChanged(const QModelIndex& current)
-{
-    indicator_->setFocusedRow(current.row());
-    updateNavigator();
-    if (syncing_ || !dataset_ || !current.isValid())
-        return;
-    const int row = state_.datasetRow(current.row());
-    if (row < 0 || row == dataset_->recNo())
-        return;
-    FlagScope scope(syncing_);
-    dataset_->setRecNo(row);
-}
-
-void GridView::onDatasetEvent(db::Dataset::Event event, int row)
-{
-    if (event == db::Dataset::Event::Destroyed) {
-        // The dataset is going: show nothing rather than read freed rows.
-        setDataSource(nullptr);
-        return;
-    }
-    if (event == db::Dataset::Event::CurrentChanged) {
-        if (syncing_)
-            return;
-        const int shown = state_.shownRowOf(row);
-        if (shown >= 0) {
-            FlagScope scope(syncing_);
-            setCurrentRow(shown, std::max(0, table_->currentIndex().column()));
-        }
-        return;
-    }
-    apply([](ViewState& s) { s.dataChanged(); });
+    link_->focusRow(row, std::max(0, table_->currentIndex().column()));
 }
 
 // The information panel counts the dataset's rows, not the group lines.

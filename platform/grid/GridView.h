@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,6 +21,7 @@ class QMenu;
 
 namespace grid {
 
+class CursorLink;
 class FilterBar;
 class GridFooter;
 class GridHeader;
@@ -55,10 +57,11 @@ protected:
 // shows it, the filter bar and the navigator. What it shows is its
 // ViewState; the export reads the same state through viewState().
 //
-// The grid keeps one focused row in step with the dataset's current row:
-// focusing a data row moves the dataset, moving the dataset focuses its row.
-// When a filter hides the current row the grid focuses its first shown row
-// and, when that is a data row, moves the dataset there.
+// The grid keeps one focused row in step with the dataset's current row
+// (its CursorLink): focusing a data row moves the dataset, moving the
+// dataset focuses its row. When a filter hides the current row the grid
+// focuses its first shown row and, when that is a data row, moves the
+// dataset there. Its context menus are GridMenus'.
 //
 // A dataset destroyed while bound unbinds itself; the grid then shows no rows.
 //
@@ -136,14 +139,10 @@ private:
     void afterReset(int column);
     void applyColumnWidths();
     void applyStyle();
-    void setCurrentRow(int row, int column);
-    void onCurrentRowChanged(const QModelIndex& current);
-    void onDatasetEvent(db::Dataset::Event event, int row);
     void updateNavigator();
     void headerDrop(int columnId, bool fromGroupBox, int insertBefore);
     void groupBoxDrop(int columnId, bool fromGroupBox, int level);
     void toggleGroupOrder(int level);
-    void detach();
 
     GridModel* model_;
     GroupByBox* groupBox_;
@@ -153,12 +152,10 @@ private:
     GridFooter* footer_;
     FilterBar* filterBar_;
     NavigatorBar* navigator_;
-    db::DataSource* source_ = nullptr;
-    db::Dataset* dataset_ = nullptr;
-    int listener_ = 0;
-    bool syncing_ = false;
-    bool applyingWidths_ = false;
+    std::unique_ptr<CursorLink> link_;
     GridMenus menus_;
+    db::DataSource* source_ = nullptr;
+    bool applyingWidths_ = false;
 };
 
 } // namespace grid
