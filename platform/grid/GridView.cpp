@@ -2,6 +2,7 @@
 
 #include "CursorLink.h"
 #include "FilterBar.h"
+#include "FilterRow.h"
 #include "FlagScope.h"
 #include "GridDelegate.h"
 #include "GridFooter.h"
@@ -27,6 +28,7 @@ GridView::GridView(QWidget* parent)
       groupBox_(new GroupByBox(state_, sheet_, this, this)),
       table_(new GridTable(*model_, sheet_, this)),
       header_(new GridHeader(state_, sheet_, this, table_)),
+      filterRow_(new FilterRow(state_, *header_)),
       indicator_(new GridIndicator(sheet_, table_)),
       footer_(new GridFooter(state_, sheet_, *header_, this)),
       filterBar_(new FilterBar(sheet_, this)),
@@ -42,6 +44,7 @@ GridView::GridView(QWidget* parent)
     table_->setHorizontalHeader(header_);
     table_->setVerticalHeader(indicator_);
     table_->setModel(model_);
+    header_->setFilterRow(filterRow_);
     link_ = std::make_unique<CursorLink>(state_, *table_);
     table_->setItemDelegate(new GridDelegate(sheet_, table_));
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -89,7 +92,7 @@ GridView::GridView(QWidget* parent)
             [this](int v, const QPoint& pos) { menus_.showFooterMenu(state_.visibleColumn(v), pos); });
     connect(header_, &GridHeader::sortClicked, this, &GridView::sortClick);
     connect(header_, &GridHeader::filterButtonClicked, this, [this](int v) { showValueFilter(v); });
-    connect(header_, &GridHeader::filterTextEdited, this, &GridView::setFilterText);
+    connect(filterRow_, &FilterRow::filterTextEdited, this, &GridView::setFilterText);
     connect(header_, &GridHeader::columnDropped, this, &GridView::headerDrop);
     connect(header_, &GridHeader::menuRequested, this,
             [this](int v, const QPoint& pos) { menus_.showColumnMenu(state_.visibleColumn(v), pos); });
@@ -148,9 +151,9 @@ void GridView::setDisplayLocale(const QLocale& locale)
 
 void GridView::setGroupByBoxVisible(bool visible) { groupBox_->setVisible(visible); }
 
-void GridView::setFilterRowVisible(bool visible) { header_->setFilterRowVisible(visible); }
+void GridView::setFilterRowVisible(bool visible) { filterRow_->setRowVisible(visible); }
 
-bool GridView::filterRowVisible() const { return header_->filterRowVisible(); }
+bool GridView::filterRowVisible() const { return filterRow_->rowVisible(); }
 
 void GridView::setIndicatorVisible(bool visible) { indicator_->setVisible(visible); }
 
@@ -205,7 +208,7 @@ void GridView::apply(const std::function<void(ViewState&)>& change)
 void GridView::afterReset(int column)
 {
     applyColumnWidths();
-    header_->syncFilterEditors();
+    filterRow_->sync();
     header_->viewport()->update();
     groupBox_->update();
     footer_->setVisible(state_.footerVisible());

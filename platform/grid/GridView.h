@@ -23,6 +23,7 @@ namespace grid {
 
 class CursorLink;
 class FilterBar;
+class FilterRow;
 class GridFooter;
 class GridHeader;
 class GridIndicator;
@@ -127,6 +128,7 @@ public:
     // ---- Parts, for the windows' layouts and for tests
     GridTable* table() const { return table_; }
     GridHeader* header() const { return header_; }
+    FilterRow* filterRow() const { return filterRow_; }
     GridIndicator* indicator() const { return indicator_; }
     GridFooter* footer() const { return footer_; }
     GroupByBox* groupByBox() const { return groupBox_; }
@@ -148,6 +150,7 @@ private:
     GroupByBox* groupBox_;
     GridTable* table_;
     GridHeader* header_;
+    FilterRow* filterRow_;
     GridIndicator* indicator_;
     GridFooter* footer_;
     FilterBar* filterBar_;
