@@ -113,7 +113,12 @@ int findRow(const GridModel& model, const QString& text, int from)
 }
 
 FindBox::FindBox(GridView& grid)
-    : QFrame(&grid), grid_(grid), edit_(new QLineEdit(this)), next_(new QToolButton(this)), status_(new QLabel(this))
+    : QFrame(&grid),
+      grid_(grid),
+      table_(grid.table()),
+      edit_(new QLineEdit(this)),
+      next_(new QToolButton(this)),
+      status_(new QLabel(this))
 {
     setObjectName(QStringLiteral("findBox"));
     setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -143,15 +148,15 @@ FindBox::FindBox(GridView& grid)
     connect(next_, &QToolButton::clicked, this, &FindBox::findNext);
     connect(close, &QToolButton::clicked, this, [this] {
         hide();
-        grid_.table()->setFocus();
+        table_->setFocus();
     });
-    grid_.table()->installEventFilter(this);
+    table_->installEventFilter(this);
     hide();
 }
 
 void FindBox::place()
 {
-    const QRect rows = grid_.table()->geometry();
+    const QRect rows = table_->geometry();
     const int width = std::min(300, rows.width());
     resize(width, sizeHint().height());
     move(rows.right() - width - 20, rows.top() + 2);
@@ -194,7 +199,7 @@ bool FindBox::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape) {
             hide();
-            grid_.table()->setFocus();
+            table_->setFocus();
             return true;
         }
         if (key->key() == Qt::Key_F3 || key->matches(QKeySequence::FindNext)) {
@@ -202,9 +207,9 @@ bool FindBox::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (watched == grid_.table() && event->type() == QEvent::Resize && isVisible())
+    if (watched == table_ && event->type() == QEvent::Resize && isVisible())
         place();
-    if (watched == grid_.table() && event->type() == QEvent::KeyPress && isVisible()
+    if (watched == table_ && event->type() == QEvent::KeyPress && isVisible()
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3) {
         findNext();
         return true;

@@ -6,6 +6,7 @@
 
 class QLabel;
 class QLineEdit;
+class QTableView;
 class QToolButton;
 
 namespace grid {
@@ -43,6 +44,9 @@ private:
     void place();
 
     GridView& grid_;
+    // The grid's rows, which the box watches: kept apart from the grid, whose
+    // parts outlive it when it is destroyed and still send events then.
+    QTableView* table_;
     QLineEdit* edit_;
     QToolButton* next_;
     QLabel* status_;

@@ -1,17 +1,15 @@
 #include "GridHeader.h"
 
 #include "ColumnDrag.h"
+#include "FilterRow.h"
 #include "RowLook.h"
 #include "gridstate/ViewState.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionHeader>
-
-#include <set>
 
 namespace grid {
 
@@ -50,9 +48,6 @@ GridHeader::GridHeader(const ViewState& state, const std::optional<TableViewStyl
     setHighlightSections(false);
     setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     viewport()->setAcceptDrops(true);
-    editorHeight_ = QLineEdit().sizeHint().height();
-    connect(this, &QHeaderView::sectionResized, this, [this] { layoutEditors(); });
-    connect(this, &QHeaderView::geometriesChanged, this, [this] { layoutEditors(); });
 }
 
 int GridHeader::labelHeight() const { return QHeaderView::sizeHint().height(); }
@@ -60,58 +55,22 @@ int GridHeader::labelHeight() const { return QHeaderView::sizeHint().height(); }
 QSize GridHeader::sizeHint() const
 {
     QSize s = QHeaderView::sizeHint();
-    if (filterRow_)
-        s.rheight() += editorHeight_;
+    if (filterRow_ && filterRow_->rowVisible())
+        s.rheight() += filterRow_->rowHeight();
     return s;
 }
 
-void GridHeader::setFilterRowVisible(bool visible)
-{
-    if (filterRow_ == visible)
-        return;
-    filterRow_ = visible;
-    updateGeometry();
-    syncFilterEditors();
-    emit geometriesChanged();
-}
+void GridHeader::setFilterRow(FilterRow* row) { filterRow_ = row; }
 
 QLineEdit* GridHeader::filterEditor(int columnId) const
 {
-    const auto it = editors_.find(columnId);
-    return it == editors_.end() ? nullptr : it->second;
+    return filterRow_ ? filterRow_->editor(columnId) : nullptr;
 }
 
-void GridHeader::syncFilterEditors()
+void GridHeader::placeChanged()
 {
-    std::set<int> shown;
-    for (int i = 0; i < state_.visibleColumnCount(); ++i) {
-        const int id = state_.visibleColumn(i);
-        shown.insert(id);
-        QLineEdit*& editor = editors_[id];
-        if (!editor) {
-            editor = new QLineEdit(viewport());
-            editor->setObjectName(QStringLiteral("filterRow_") + QString::fromStdString(state_.column(id).field));
-            connect(editor, &QLineEdit::textEdited, this, [this, id](const QString& text) { emit filterTextEdited(id, text); });
-        }
-        const QString text = state_.filterText(id);
-        if (editor->text() != text)
-            editor->setText(text);
-    }
-    for (auto& [id, editor] : editors_)
-        if (!shown.contains(id))
-            editor->hide();
-    layoutEditors();
-}
-
-void GridHeader::layoutEditors()
-{
-    for (int i = 0; i < state_.visibleColumnCount() && i < count(); ++i) {
-        QLineEdit* editor = filterEditor(state_.visibleColumn(i));
-        if (!editor)
-            continue;
-        editor->setGeometry(sectionViewportPosition(i), labelHeight(), sectionSize(i), editorHeight_);
-        editor->setVisible(filterRow_);
-    }
+    updateGeometry();
+    emit geometriesChanged();
 }
 
 QRect GridHeader::labelRect(int visibleIndex) const

@@ -4,21 +4,23 @@
 #include "TableViewStyleSheet.h"
 
 #include <QHeaderView>
+#include <QPointer>
 
-#include <map>
 #include <optional>
 
 class QLineEdit;
 
 namespace grid {
 
+class FilterRow;
 class ViewState;
 
 // The column headers of a grid. A click sorts (Shift adds the column to the
 // sort, Ctrl removes it), the button at a header's right opens the column's
 // value filter, dragging a header moves the column or, dropped on the
-// group-by box, groups by it. Under the captions it can show the filter row:
-// one editor per column, kept across changes of the rows so typing goes on.
+// group-by box, groups by it; a right click asks for the column's menu.
+// Under the captions it makes room for the filter row (a widget of its own,
+// in the header's viewport) while that is shown.
 // Sections are always in the state's visible order; a move is applied to the
 // state, never kept as a header-only mapping.
 class GridHeader : public QHeaderView {
@@ -27,13 +29,17 @@ public:
     GridHeader(const ViewState& state, const std::optional<TableViewStyleSheet>& sheet, const void* grid,
                QWidget* parent = nullptr);
 
-    void setFilterRowVisible(bool visible);
-    bool filterRowVisible() const { return filterRow_; }
-    // The filter row's editor of a column, null before the first sync.
+    // The filter row the header makes room for.
+    void setFilterRow(FilterRow* row);
+    // The filter row's editor of a column, null before the first sync or
+    // without a filter row.
     QLineEdit* filterEditor(int columnId) const;
-    // Creates the editors of new visible columns, fills them from the state
-    // and places them under their headers.
-    void syncFilterEditors();
+    // What is under the captions changed its height: lays the header and
+    // the table out again.
+    void placeChanged();
+
+    // The height of the captions' band, without the filter row.
+    int labelHeight() const;
 
     // Viewport coordinates of a header's caption area and its filter button.
     QRect labelRect(int visibleIndex) const;
@@ -70,19 +76,15 @@ private:
         Qt::KeyboardModifiers modifiers;
     };
 
-    int labelHeight() const;
     bool onHandle(const QPoint& pos) const;
-    void layoutEditors();
     void startDrag(int visibleIndex, const QPoint& pos);
 
     const ViewState& state_;
     const std::optional<TableViewStyleSheet>& sheet_;
     const void* grid_;
-    bool filterRow_ = false;
-    int editorHeight_ = 0;
+    QPointer<FilterRow> filterRow_;
     std::optional<Press> press_;
     ColumnDropTarget drop_;
-    std::map<int, QLineEdit*> editors_; // by column id
 };
 
 } // namespace grid

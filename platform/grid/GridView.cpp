@@ -1,8 +1,9 @@
 #include "GridView.h"
 
-#include <QCoreApplication>
-
+#include "CursorLink.h"
 #include "FilterBar.h"
+#include "FilterRow.h"
+#include "FlagScope.h"
 #include "GridDelegate.h"
 #include "GridFooter.h"
 #include "GridHeader.h"
@@ -14,8 +15,6 @@
 #include "NavigatorBar.h"
 #include "ValueFilterPopup.h"
 
-#include <QActionGroup>
-#include <QMenu>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -23,33 +22,18 @@
 
 namespace grid {
 
-namespace {
-
-// Sets a flag for the length of a scope, also when the scope throws.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
-    ~FlagScope() { flag_ = old_; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& flag_;
-    bool old_;
-};
-
-} // namespace
-
 GridView::GridView(QWidget* parent)
-    : QWidget(parent),
+    : GridViewBase(parent),
       model_(new GridModel(state_, this)),
       groupBox_(new GroupByBox(state_, sheet_, this, this)),
       table_(new GridTable(*model_, sheet_, this)),
       header_(new GridHeader(state_, sheet_, this, table_)),
+      filterRow_(new FilterRow(state_, *header_)),
       indicator_(new GridIndicator(sheet_, table_)),
       footer_(new GridFooter(state_, sheet_, *header_, this)),
       filterBar_(new FilterBar(sheet_, this)),
-      navigator_(new NavigatorBar(this))
+      navigator_(new NavigatorBar(this)),
+      menus_(*this)
 {
     groupBox_->setObjectName(QStringLiteral("groupByBox"));
     table_->setObjectName(QStringLiteral("gridTable"));
@@ -60,6 +44,8 @@ GridView::GridView(QWidget* parent)
     table_->setHorizontalHeader(header_);
     table_->setVerticalHeader(indicator_);
     table_->setModel(model_);
+    header_->setFilterRow(filterRow_);
+    link_ = std::make_unique<CursorLink>(state_, *table_);
     table_->setItemDelegate(new GridDelegate(sheet_, table_));
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -86,8 +72,12 @@ GridView::GridView(QWidget* parent)
     navigator_->hide();
     footer_->hide();
 
-    connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { onCurrentRowChanged(current); });
+    connect(link_.get(), &CursorLink::focusedRowChanged, this, [this](int row) {
+        indicator_->setFocusedRow(row);
+        updateNavigator();
+    });
+    connect(link_.get(), &CursorLink::datasetDestroyed, this, [this] { setDataSource(nullptr); });
+    connect(link_.get(), &CursorLink::rowsChanged, this, [this] { apply([](ViewState& s) { s.dataChanged(); }); });
     connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { updateNavigator(); });
     connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] { updateNavigator(); });
     connect(header_, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
@@ -99,23 +89,20 @@ GridView::GridView(QWidget* parent)
     connect(header_, &QHeaderView::geometriesChanged, footer_, qOverload<>(&QWidget::update));
     connect(table_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
     connect(footer_, &GridFooter::menuRequested, this,
-            [this](int v, const QPoint& pos) { showFooterMenu(state_.visibleColumn(v), pos); });
+            [this](int v, const QPoint& pos) { menus_.showFooterMenu(state_.visibleColumn(v), pos); });
     connect(header_, &GridHeader::sortClicked, this, &GridView::sortClick);
     connect(header_, &GridHeader::filterButtonClicked, this, [this](int v) { showValueFilter(v); });
-    connect(header_, &GridHeader::filterTextEdited, this, &GridView::setFilterText);
+    connect(filterRow_, &FilterRow::filterTextEdited, this, &GridView::setFilterText);
     connect(header_, &GridHeader::columnDropped, this, &GridView::headerDrop);
     connect(header_, &GridHeader::menuRequested, this,
-            [this](int v, const QPoint& pos) { showColumnMenu(state_.visibleColumn(v), pos); });
+            [this](int v, const QPoint& pos) { menus_.showColumnMenu(state_.visibleColumn(v), pos); });
     table_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(table_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        if (QMenu* menu = createRowMenu(this)) {
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->popup(table_->viewport()->mapToGlobal(pos));
-        }
-    });
+    connect(table_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { menus_.showRowMenu(table_->viewport()->mapToGlobal(pos)); });
     connect(groupBox_, &GroupByBox::columnDropped, this, &GridView::groupBoxDrop);
     connect(groupBox_, &GroupByBox::buttonClicked, this, &GridView::toggleGroupOrder);
-    connect(groupBox_, &GroupByBox::menuRequested, this, &GridView::showColumnMenu);
+    connect(groupBox_, &GroupByBox::menuRequested, this,
+            [this](int columnId, const QPoint& pos) { menus_.showColumnMenu(columnId, pos); });
     connect(filterBar_, &FilterBar::clearRequested, this, &GridView::clearFilter);
     connect(navigator_, &NavigatorBar::firstClicked, this, [this] { setFocusedRow(0); });
     connect(navigator_, &NavigatorBar::priorClicked, this, [this] { setFocusedRow(std::max(0, focusedRow() - 1)); });
@@ -127,24 +114,12 @@ GridView::GridView(QWidget* parent)
 
 GridView::~GridView()
 {
-    detach();
-    // The parts read the view state and the style sheet, which are members of
-    // this class: they must go before the members do, not afterwards in
-    // QWidget's destructor (hiding them there still runs their handlers).
-    delete table_;
-    delete footer_;
-    delete groupBox_;
-    delete filterBar_;
-    delete navigator_;
-    delete model_;
-}
-
-void GridView::detach()
-{
-    if (dataset_ && listener_)
-        dataset_->unsubscribe(listener_);
-    listener_ = 0;
-    dataset_ = nullptr;
+    link_->bind(nullptr);
+    // QWidget's destructor deletes the parts after this class's members are
+    // gone; what they signal on the way (a selection cleared, a popup closed)
+    // must not reach this grid any more.
+    for (QObject* child : findChildren<QObject*>())
+        disconnect(child, nullptr, this, nullptr);
 }
 
 // ---- Configuration ----
@@ -158,11 +133,8 @@ void GridView::setDataSource(db::DataSource* source)
 {
     db::Dataset* dataset = source ? source->dataset : nullptr;
     apply([&](ViewState& s) { s.setDataset(dataset); });
-    detach();
     source_ = source;
-    dataset_ = dataset;
-    if (dataset_)
-        listener_ = dataset_->subscribe([this](db::Dataset::Event event, int row) { onDatasetEvent(event, row); });
+    link_->bind(dataset);
     apply([](ViewState&) {});
 }
 
@@ -179,9 +151,9 @@ void GridView::setDisplayLocale(const QLocale& locale)
 
 void GridView::setGroupByBoxVisible(bool visible) { groupBox_->setVisible(visible); }
 
-void GridView::setFilterRowVisible(bool visible) { header_->setFilterRowVisible(visible); }
+void GridView::setFilterRowVisible(bool visible) { filterRow_->setRowVisible(visible); }
 
-bool GridView::filterRowVisible() const { return header_->filterRowVisible(); }
+bool GridView::filterRowVisible() const { return filterRow_->rowVisible(); }
 
 void GridView::setIndicatorVisible(bool visible) { indicator_->setVisible(visible); }
 
@@ -236,7 +208,7 @@ void GridView::apply(const std::function<void(ViewState&)>& change)
 void GridView::afterReset(int column)
 {
     applyColumnWidths();
-    header_->syncFilterEditors();
+    filterRow_->sync();
     header_->viewport()->update();
     groupBox_->update();
     footer_->setVisible(state_.footerVisible());
@@ -244,13 +216,9 @@ void GridView::afterReset(int column)
     footer_->update();
     filterBar_->setDescription(state_.filterDescription());
 
-    int target = -1;
-    if (dataset_ && dataset_->active() && dataset_->recNo() >= 0)
-        target = state_.shownRowOf(dataset_->recNo());
-    if (target < 0 && model_->rowCount() > 0)
-        target = 0;
+    const int target = link_->homeRow();
     if (target >= 0)
-        setCurrentRow(target, std::min(column, std::max(0, model_->columnCount() - 1)));
+        link_->focusRow(target, std::min(column, std::max(0, model_->columnCount() - 1)));
     updateNavigator();
 }
 
@@ -379,88 +347,7 @@ void GridView::toggleGroupOrder(int level)
     apply([&](ViewState& s) { s.addSortKey(id, next); });
 }
 
-// ---- Menus and drop-downs ----
-
-QMenu* GridView::createColumnMenu(int columnId, QWidget* parent)
-{
-    auto* menu = new QMenu(parent);
-    const std::vector<int>& grouping = state_.groupColumns();
-    const bool grouped = columnId >= 0 && std::find(grouping.begin(), grouping.end(), columnId) != grouping.end();
-    menu->addAction(QCoreApplication::translate("grid", "Group by this column"), this, [this, columnId] { groupBy(columnId); })
-        ->setEnabled(columnId >= 0 && !grouped);
-    menu->addAction(QCoreApplication::translate("grid", "Remove from grouping"), this, [this, columnId] { ungroup(columnId); })->setEnabled(grouped);
-    menu->addSeparator();
-    menu->addAction(QCoreApplication::translate("grid", "Expand all"), this, [this] { expandAll(); })->setEnabled(!grouping.empty());
-    menu->addAction(QCoreApplication::translate("grid", "Collapse all"), this, [this] { collapseAll(); })->setEnabled(!grouping.empty());
-    menu->addSeparator();
-    menu->addAction(QCoreApplication::translate("grid", "Clear sorting"), this, [this] { clearSorting(); })->setEnabled(!state_.sortKeys().empty());
-    menu->addAction(QCoreApplication::translate("grid", "Clear filter"), this, [this] { clearFilter(); })->setEnabled(state_.hasFilter());
-    menu->addSeparator();
-    QAction* footer = menu->addAction(QCoreApplication::translate("grid", "Footer"));
-    footer->setCheckable(true);
-    footer->setChecked(state_.footerVisible());
-    connect(footer, &QAction::toggled, this, [this](bool on) { setFooterVisible(on); });
-    addOwnerActions(*menu);
-    return menu;
-}
-
-void GridView::addMenuAction(QAction* action) { ownerActions_.emplace_back(action); }
-
-void GridView::addOwnerActions(QMenu& menu)
-{
-    std::erase_if(ownerActions_, [](const QPointer<QAction>& a) { return a.isNull(); });
-    if (ownerActions_.empty())
-        return;
-    if (!menu.isEmpty())
-        menu.addSeparator();
-    for (const QPointer<QAction>& action : ownerActions_)
-        menu.addAction(action);
-}
-
-QMenu* GridView::createRowMenu(QWidget* parent)
-{
-    auto* menu = new QMenu(parent);
-    addOwnerActions(*menu);
-    if (menu->isEmpty()) {
-        delete menu;
-        return nullptr;
-    }
-    return menu;
-}
-
-QMenu* GridView::createFooterMenu(int columnId, QWidget* parent)
-{
-    auto* menu = new QMenu(parent);
-    auto* choices = new QActionGroup(menu);
-    if (state_.summaries(columnId).size() > 1)
-        choices->setExclusionPolicy(QActionGroup::ExclusionPolicy::None); // a balance's First and Last both ticked
-    const db::FieldKind kind = state_.columnKind(columnId);
-    for (SummaryKind summary : summaryKinds) {
-        QAction* action = menu->addAction(summaryName(summary));
-        action->setCheckable(true);
-        action->setActionGroup(choices);
-        const std::vector<SummaryKind> kinds = state_.summaries(columnId);
-        action->setChecked(summary == SummaryKind::None ? kinds.empty()
-                                                        : std::find(kinds.begin(), kinds.end(), summary) != kinds.end());
-        action->setEnabled(summaryApplies(summary, kind));
-        connect(action, &QAction::triggered, this, [this, columnId, summary] { setSummary(columnId, summary); });
-    }
-    return menu;
-}
-
-void GridView::showColumnMenu(int columnId, const QPoint& globalPos)
-{
-    QMenu* menu = createColumnMenu(columnId, this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(globalPos);
-}
-
-void GridView::showFooterMenu(int columnId, const QPoint& globalPos)
-{
-    QMenu* menu = createFooterMenu(columnId, this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(globalPos);
-}
+// ---- Drop-downs ----
 
 ValueFilterPopup* GridView::showValueFilter(int visibleIndex)
 {
@@ -484,47 +371,7 @@ void GridView::setFocusedRow(int row)
 {
     if (row < 0 || row >= model_->rowCount())
         return;
-    setCurrentRow(row, std::max(0, table_->currentIndex().column()));
-}
-
-void GridView::setCurrentRow(int row, int column)
-{
-    const QModelIndex index = model_->index(row, column);
-    table_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    table_->scrollTo(index);
-}
-
-void GridView::onCurrentRowChanged(const QModelIndex& current)
-{
-    indicator_->setFocusedRow(current.row());
-    updateNavigator();
-    if (syncing_ || !dataset_ || !current.isValid())
-        return;
-    const int row = state_.datasetRow(current.row());
-    if (row < 0 || row == dataset_->recNo())
-        return;
-    FlagScope scope(syncing_);
-    dataset_->setRecNo(row);
-}
-
-void GridView::onDatasetEvent(db::Dataset::Event event, int row)
-{
-    if (event == db::Dataset::Event::Destroyed) {
-        // The dataset is going: show nothing rather than read freed rows.
-        setDataSource(nullptr);
-        return;
-    }
-    if (event == db::Dataset::Event::CurrentChanged) {
-        if (syncing_)
-            return;
-        const int shown = state_.shownRowOf(row);
-        if (shown >= 0) {
-            FlagScope scope(syncing_);
-            setCurrentRow(shown, std::max(0, table_->currentIndex().column()));
-        }
-        return;
-    }
-    apply([](ViewState& s) { s.dataChanged(); });
+    link_->focusRow(row, std::max(0, table_->currentIndex().column()));
 }
 
 // The information panel counts the dataset's rows, not the group lines.

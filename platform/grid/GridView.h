@@ -1,17 +1,18 @@
 #pragma once
 
-#include "gridstate/ColumnDef.h"
+#include "GridMenus.h"
 #include "TableViewStyleSheet.h"
+#include "gridstate/ColumnDef.h"
 #include "gridstate/ValueFilter.h"
 #include "gridstate/ViewState.h"
 
 #include "dataset/DataSource.h"
 #include "dataset/Dataset.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,7 +21,9 @@ class QMenu;
 
 namespace grid {
 
+class CursorLink;
 class FilterBar;
+class FilterRow;
 class GridFooter;
 class GridHeader;
 class GridIndicator;
@@ -30,19 +33,42 @@ class GroupByBox;
 class NavigatorBar;
 class ValueFilterPopup;
 
+namespace detail {
+
+// What the grid's parts read while they live: the view state and the style
+// sheet. Held in a base built before the QWidget, so that it is destroyed
+// after QWidget's destructor has deleted the parts.
+struct GridViewParts {
+    ViewState state_;
+    std::optional<TableViewStyleSheet> sheet_;
+};
+
+// Not a Q_OBJECT of its own: the meta-object system takes a class's first
+// base for its QObject, which the parts' holder cannot be.
+class GridViewBase : protected GridViewParts, public QWidget {
+protected:
+    explicit GridViewBase(QWidget* parent) : QWidget(parent) {}
+};
+
+} // namespace detail
+
 // A read-only data grid bound to a data source: the group-by box, the table
 // of rows with its headers (and, when asked for, the filter row and the
 // indicator column), the footer with the columns' summaries when the operator
 // shows it, the filter bar and the navigator. What it shows is its
 // ViewState; the export reads the same state through viewState().
 //
-// The grid keeps one focused row in step with the dataset's current row:
-// focusing a data row moves the dataset, moving the dataset focuses its row.
-// When a filter hides the current row the grid focuses its first shown row
-// and, when that is a data row, moves the dataset there.
+// The grid keeps one focused row in step with the dataset's current row
+// (its CursorLink): focusing a data row moves the dataset, moving the
+// dataset focuses its row. When a filter hides the current row the grid
+// focuses its first shown row and, when that is a data row, moves the
+// dataset there. Its context menus are GridMenus'.
 //
 // A dataset destroyed while bound unbinds itself; the grid then shows no rows.
-class GridView : public QWidget {
+//
+// The parts are the grid's children, deleted by QWidget's destructor; the
+// state they read outlives them (see detail::GridViewParts).
+class GridView : public detail::GridViewBase {
     Q_OBJECT
 public:
     explicit GridView(QWidget* parent = nullptr);
@@ -93,21 +119,16 @@ public:
     void setFocusedRow(int row);
     // Opens the value filter drop-down of a visible column under its header.
     ValueFilterPopup* showValueFilter(int visibleIndex);
-    // The header and group-by box context menu for a column (-1: none).
-    QMenu* createColumnMenu(int columnId, QWidget* parent);
-    // The footer cell's menu: the summaries that apply to the column.
-    QMenu* createFooterMenu(int columnId, QWidget* parent);
-    // The owner window's own commands (printing, say), which the grid knows
-    // nothing of: they close the column menu after a separator and make up
-    // the rows' context menu. The grid does not own them; a destroyed action
-    // drops out.
-    void addMenuAction(QAction* action);
-    // The rows' context menu: the owner's commands; nullptr when there are none.
-    QMenu* createRowMenu(QWidget* parent);
+    // The context menus and the owner window's commands in them (see GridMenus).
+    QMenu* createColumnMenu(int columnId, QWidget* parent) { return menus_.createColumnMenu(columnId, parent); }
+    QMenu* createFooterMenu(int columnId, QWidget* parent) { return menus_.createFooterMenu(columnId, parent); }
+    void addMenuAction(QAction* action) { menus_.addMenuAction(action); }
+    QMenu* createRowMenu(QWidget* parent) { return menus_.createRowMenu(parent); }
 
     // ---- Parts, for the windows' layouts and for tests
     GridTable* table() const { return table_; }
     GridHeader* header() const { return header_; }
+    FilterRow* filterRow() const { return filterRow_; }
     GridIndicator* indicator() const { return indicator_; }
     GridFooter* footer() const { return footer_; }
     GroupByBox* groupByBox() const { return groupBox_; }
@@ -120,34 +141,24 @@ private:
     void afterReset(int column);
     void applyColumnWidths();
     void applyStyle();
-    void setCurrentRow(int row, int column);
-    void onCurrentRowChanged(const QModelIndex& current);
-    void onDatasetEvent(db::Dataset::Event event, int row);
     void updateNavigator();
     void headerDrop(int columnId, bool fromGroupBox, int insertBefore);
     void groupBoxDrop(int columnId, bool fromGroupBox, int level);
     void toggleGroupOrder(int level);
-    void showColumnMenu(int columnId, const QPoint& globalPos);
-    void showFooterMenu(int columnId, const QPoint& globalPos);
-    void addOwnerActions(QMenu& menu);
-    void detach();
 
-    ViewState state_;
-    std::optional<TableViewStyleSheet> sheet_;
     GridModel* model_;
     GroupByBox* groupBox_;
     GridTable* table_;
     GridHeader* header_;
+    FilterRow* filterRow_;
     GridIndicator* indicator_;
     GridFooter* footer_;
     FilterBar* filterBar_;
     NavigatorBar* navigator_;
+    std::unique_ptr<CursorLink> link_;
+    GridMenus menus_;
     db::DataSource* source_ = nullptr;
-    db::Dataset* dataset_ = nullptr;
-    int listener_ = 0;
-    bool syncing_ = false;
     bool applyingWidths_ = false;
-    std::vector<QPointer<QAction>> ownerActions_;
 };
 
 } // namespace grid

@@ -3,6 +3,7 @@
 #include "dataset/DbError.h"
 #include "grid/ColumnDrag.h"
 #include "grid/FilterBar.h"
+#include "grid/FindAndCopy.h"
 #include "grid/GridFooter.h"
 #include "grid/GridHeader.h"
 #include "grid/GridIndicator.h"
@@ -212,6 +213,44 @@ private slots:
         QCOMPARE(view->model()->rowCount(), 0);
         view->sortClick(0, Qt::NoModifier); // nothing left to read: no crash
         view->repaint();
+    }
+
+    // A grid torn down with everything open: its parts go with it and
+    // nothing reads what is already gone, whether the dataset goes first or
+    // the grid does (the sanitized build checks the reading).
+    void teardownWithEverythingOpen_data()
+    {
+        QTest::addColumn<bool>("datasetFirst");
+        QTest::newRow("grid first") << false;
+        QTest::newRow("dataset first") << true;
+    }
+
+    void teardownWithEverythingOpen()
+    {
+        QFETCH(bool, datasetFirst);
+        grid::addFindAndCopy(*view)->open();
+        view->setGroupByBoxVisible(true);
+        view->setFilterRowVisible(true);
+        view->setIndicatorVisible(true);
+        view->setFooterVisible(true);
+        view->groupBy(Conta);
+        header()->filterEditor(Partener)->setFocus();
+        QTest::keyClick(header()->filterEditor(Partener), Qt::Key_A);
+        QPointer<QMenu> menu = rightClickMenu(header()->viewport(), headerPoint(1));
+        QVERIFY(menu);
+        QPointer<grid::ValueFilterPopup> popup = view->showValueFilter(2);
+        QVERIFY(popup && popup->isVisible());
+        if (datasetFirst) {
+            ds.reset();
+            QCOMPARE(view->dataSource(), nullptr);
+            QCOMPARE(view->model()->rowCount(), 0);
+        }
+        tester.reset();
+        view.reset();
+        QVERIFY(menu.isNull());
+        QVERIFY(popup.isNull());
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void headerClicksSortAndModifiersAddOrRemove()
