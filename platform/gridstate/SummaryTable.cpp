@@ -61,12 +61,14 @@ std::vector<SummaryKind> SummaryTable::kinds(int id) const
     return it == summaries_.end() ? std::vector<SummaryKind>{} : it->second;
 }
 
-bool SummaryTable::wanted(int id, SummaryKind kind) const
+bool SummaryTable::shown(int id, SummaryKind kind) const
 {
     const auto it = summaries_.find(id);
     return it != summaries_.end() && std::find(it->second.begin(), it->second.end(), kind) != it->second.end()
-        && columns_.visibleIndexOf(id) >= 0 && !isEdgeSummary(kind);
+        && columns_.visibleIndexOf(id) >= 0;
 }
+
+bool SummaryTable::wanted(int id, SummaryKind kind) const { return shown(id, kind) && !isEdgeSummary(kind); }
 
 void SummaryTable::ensure() const
 {
@@ -158,9 +160,7 @@ CellValue SummaryTable::edgeValue(std::int32_t begin, std::int32_t end, int id, 
 
 CellValue SummaryTable::footerValue(int id, SummaryKind kind) const
 {
-    const auto it = summaries_.find(id);
-    if (it == summaries_.end() || std::find(it->second.begin(), it->second.end(), kind) == it->second.end()
-        || columns_.visibleIndexOf(id) < 0)
+    if (!shown(id, kind))
         return {};
     if (isEdgeSummary(kind)) {
         rows_.ensure();
@@ -172,9 +172,7 @@ CellValue SummaryTable::footerValue(int id, SummaryKind kind) const
 
 CellValue SummaryTable::groupValue(int groupIndex, int id, SummaryKind kind) const
 {
-    const auto it = summaries_.find(id);
-    if (it == summaries_.end() || std::find(it->second.begin(), it->second.end(), kind) == it->second.end()
-        || columns_.visibleIndexOf(id) < 0)
+    if (!shown(id, kind))
         return {};
     if (isEdgeSummary(kind)) {
         rows_.ensure();

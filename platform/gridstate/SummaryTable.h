@@ -45,6 +45,9 @@ private:
     };
 
     void check(int id, SummaryKind kind) const;
+    // The column lists the summary and is on screen.
+    bool shown(int id, SummaryKind kind) const;
+    // ... and its figures are summed as the rows are grouped (not First or Last).
     bool wanted(int id, SummaryKind kind) const;
     void ensure() const;
     const ColumnSummary* columnSummary(int id, SummaryKind kind) const;
