@@ -60,16 +60,6 @@ class AccountTotalsTest : public QObject, private SheetFixture {
 private:
     std::unique_ptr<QTemporaryDir> folder;
 
-    QAction* action(const char* name) const
-    {
-        auto* found = sheet->findChild<QAction*>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("the sheet has no action %s", name);
-        return found;
-    }
-
-    const grid::ViewState& view() const { return sheet->cxGrid1()->viewState(); }
-
     // "Account totals" from the grid's menu; no error box on the way.
     void showAccountTotals()
     {

@@ -52,14 +52,6 @@ private:
 
     QString inFolder(const QString& name) const { return folder->filePath(name); }
 
-    QAction* action(const char* name) const
-    {
-        auto* found = sheet->findChild<QAction*>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("the sheet has no action %s", name);
-        return found;
-    }
-
     void exportPdfTo(const std::optional<QString>& chosen)
     {
         saveDialog->answer = chosen;

@@ -8,9 +8,11 @@
 #include "data/TdmCon.h"
 #include "desktop/RecordingDesktopServices.h"
 #include "desktop/SaveFileDialog.h"
+#include "grid/GridView.h"
 #include "ledger/TfFisaContA_Morv.h"
 #include "ledger/TfrmConts_select.h"
 
+#include <QAction>
 #include <QtTest>
 
 #include <memory>
@@ -37,6 +39,17 @@ protected:
         sheet->show();
         QVERIFY(QTest::qWaitForWindowExposed(sheet.get()));
     }
+
+    // One of the window's named commands; a test that names a missing one stops.
+    QAction* action(const char* name) const
+    {
+        auto* found = sheet->findChild<QAction*>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("the sheet has no action %s", name);
+        return found;
+    }
+
+    const grid::ViewState& view() const { return sheet->cxGrid1()->viewState(); }
 
     // In the reverse order of making.
     void releaseSheet()

@@ -33,16 +33,6 @@ class SheetOptionsTest : public QObject, private SheetFixture {
 private:
     std::unique_ptr<QTemporaryDir> folder;
 
-    QAction* action(const char* name) const
-    {
-        auto* found = sheet->findChild<QAction*>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("the sheet has no action %s", name);
-        return found;
-    }
-
-    const grid::ViewState& view() const { return sheet->cxGrid1()->viewState(); }
-
     int visible(const char* field) const
     {
         for (int id = 0; id < view().columnCount(); ++id)
