@@ -57,6 +57,35 @@ void timed(const char* what, grid::GridView& view, const std::function<void()>& 
     std::printf("%-46s %8.1f ms   %s\n", what, ms, ms < 1000 ? "" : "(over 1 s)");
 }
 
+// Wall and processor time of `work` up to a repaint; over a goal (ms of
+// processor time, 0: none) the line says so.
+void timedWithProcessor(const char* what, grid::GridView& view, const std::function<void()>& work, double goalMs = 0)
+{
+    QElapsedTimer t;
+    const double cpuBefore = threadCpuMs();
+    t.start();
+    work();
+    settle(view);
+    const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    const double cpu = threadCpuMs() - cpuBefore;
+    std::printf("  %-44s %8.1f ms (processor %6.1f ms)   %s\n", what, ms, cpu,
+                goalMs > 0 && cpu >= goalMs ? "(over the goal)" : "");
+}
+
+// Every group line's text, as a repaint of the whole view would ask for
+// them; the number of group lines.
+int textEveryGroupLine(const grid::GridView& view)
+{
+    const grid::ViewState& state = view.viewState();
+    int groups = 0;
+    for (int r = 0; r < view.model()->rowCount(); ++r)
+        if (state.isGroupRow(r)) {
+            state.groupSummaryText(state.groupRow(r).index);
+            ++groups;
+        }
+    return groups;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -197,21 +226,11 @@ int main(int argc, char** argv)
     std::printf("\nAccount totals (goal: under 200 ms of processor time):\n");
     {
         view.clearFilter();
-        QElapsedTimer t;
-        const double cpuBefore = threadCpuMs();
-        t.start();
-        view.applyView(ledger::showAccountTotals);
         int groups = 0;
-        for (int r = 0; r < view.model()->rowCount(); ++r)
-            if (state.isGroupRow(r)) {
-                state.groupSummaryText(state.groupRow(r).index);
-                ++groups;
-            }
-        settle(view);
-        const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
-        const double cpu = threadCpuMs() - cpuBefore;
-        std::printf("  %-44s %8.1f ms (processor %6.1f ms)   %s\n", "Account totals, every group line's text", ms, cpu,
-                    cpu < 200 ? "" : "(over the goal)");
+        timedWithProcessor("Account totals, every group line's text", view, [&] {
+            view.applyView(ledger::showAccountTotals);
+            groups = textEveryGroupLine(view);
+        }, 200);
         std::printf("  %d accounts; footer: %s\n", groups,
                     qPrintable(state.footerText(visible("sold_final_lei")).replace(QLatin1Char('\n'), QStringLiteral(" / "))));
     }
@@ -231,24 +250,16 @@ int main(int argc, char** argv)
             s.setAmountsInTwoDecimals(false);
         });
         settle(view);
-        QElapsedTimer t;
-        const double cpuBefore = threadCpuMs();
-        t.start();
-        const ledger::SheetLayout layout = ledger::loadSheetLayout(path);
-        view.applyView([&](grid::ViewState& s) {
-            grid::applyViewLayout(s, layout.view);
-            s.setRowExclusion(layout.hideIdleAccounts ? grid::ViewState::RowExclusion(ledger::idleAccountRows) : nullptr);
-        });
         int groups = 0;
-        for (int r = 0; r < view.model()->rowCount(); ++r)
-            if (state.isGroupRow(r)) {
-                state.groupSummaryText(state.groupRow(r).index);
-                ++groups;
-            }
-        settle(view);
-        const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
-        const double cpu = threadCpuMs() - cpuBefore;
-        std::printf("  %-44s %8.1f ms (processor %6.1f ms)\n", "read, applied, every group line's text", ms, cpu);
+        timedWithProcessor("read, applied, every group line's text", view, [&] {
+            const ledger::SheetLayout layout = ledger::loadSheetLayout(path);
+            view.applyView([&](grid::ViewState& s) {
+                grid::applyViewLayout(s, layout.view);
+                s.setRowExclusion(layout.hideIdleAccounts ? grid::ViewState::RowExclusion(ledger::idleAccountRows)
+                                                          : nullptr);
+            });
+            groups = textEveryGroupLine(view);
+        });
         std::printf("  %d accounts shown, %d rows hidden; footer: %s\n", groups, state.excludedRowCount(),
                     qPrintable(state.footerText(visible("sold_final_lei")).replace(QLatin1Char('\n'), QStringLiteral(" / "))));
     }
