@@ -6,10 +6,26 @@
 # configuration also when the folder was configured before (the demo sets
 # WMORV_CA_FILE this way). A build needs either WMORV_CA_FILE or, to verify
 # no certificate, WMORV_INSECURE_TLS=ON.
+#
+#   build.sh --sanitize [TARGET...] [-DNAME=VALUE...]
+# builds the sanitized tree build-sanitize/ instead: clang, AddressSanitizer
+# and UndefinedBehaviorSanitizer, warnings as errors, the tests and the
+# libFuzzer targets from the same objects.
+#
+# Every tree compiles through ccache (scripts/compiler-cache.sh), so that a
+# second build, in this checkout or a fresh clone on the same machine,
+# compiles only what changed; test trees link with mold where it is installed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
-shift || true
+sanitize=no
+if [ "${1:-}" = --sanitize ]; then
+  sanitize=yes
+  shift
+  build=$root/build-sanitize
+else
+  build=${1:-$root/build}
+  shift || true
+fi
 options=()
 targets=()
 for a in "$@"; do
@@ -19,7 +35,19 @@ for a in "$@"; do
   esac
 done
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}"
+  first=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    -DCMAKE_CXX_COMPILER_LAUNCHER="$root/scripts/compiler-cache.sh"
+    -DCMAKE_C_COMPILER_LAUNCHER="$root/scripts/compiler-cache.sh")
+  if [ $sanitize = yes ]; then
+    first+=(-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DWMORV_SANITIZE=ON -DWMORV_WERROR=ON
+      -DWMORV_INSECURE_TLS=ON)
+  fi
+  # The package test builds the program that ships in a tree of its own,
+  # linked by the distribution's linker; the trees made here link faster.
+  if command -v ld.mold >/dev/null 2>&1; then
+    first+=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=mold -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=mold)
+  fi
+  cmake -S "$root" -B "$build" "${first[@]}" "${options[@]}"
 elif [ ${#options[@]} -gt 0 ]; then
   cmake -S "$root" -B "$build" "${options[@]}"
 fi

@@ -12,6 +12,7 @@ packages=(
   xvfb xauth fonts-dejavu-core fonts-liberation2
   dpkg-dev file lintian appstream desktop-file-utils
   clang-14 libclang-rt-14-dev libxml2-dev
+  ccache mold
 )
 
 missing=()

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (tests/fuzz) with clang, libFuzzer and the address
-# and undefined-behaviour sanitizers into build-fuzz/, then runs each one
+# and undefined-behaviour sanitizers in the sanitized tree build-sanitize/
+# (the sanitized suite's, scripts/build.sh --sanitize), then runs each one
 # after the other for SECONDS seconds (default 60), starting from its seed
 # table. Prints the executions of every target; exits non-zero when any
 # target met a crash, a leak, a sanitizer report or a broken property. The
-# input that found it is kept in build-fuzz/findings/TARGET/ and printed as a
+# input that found it is kept in build-sanitize/findings/TARGET/ and printed as a
 # line for the target's seed table.
 #   fuzz.sh [SECONDS] [TARGET...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$root/build-fuzz
+build=$root/build-sanitize
 seconds=${1:-60}
 shift || true
 targets=("$@")
@@ -17,11 +18,9 @@ targets=("$@")
 [[ "$seconds" =~ ^[0-9]+$ ]] || { echo "usage: $0 [SECONDS] [TARGET...]" >&2; exit 2; }
 
 "$root/scripts/deps.sh"
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  CC=clang-14 CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DWMORV_FUZZ=ON -DBUILD_TESTING=OFF
-fi
-cmake --build "$build" -j "$(nproc)" $(for t in "${targets[@]}"; do echo --target "${t}_fuzzer"; done)
+# The sanitized tree of the test suite (scripts/build.sh --sanitize) holds the
+# fuzz targets too; after the sanitized suite they are built already.
+"$root/scripts/build.sh" --sanitize $(for t in "${targets[@]}"; do echo "${t}_fuzzer"; done)
 
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
@@ -70,24 +69,42 @@ print("".join(out))
 PY
 }
 
+# One target a core at a time: each still runs its full SECONDS, and the
+# targets share nothing but the machine.
+run_target() { # name; leaves its exit status in run/NAME/rc
+  local t=$1 work=$build/run/$1 findings=$build/findings/$1
+  local rc=0
+  (cd "$work" && "$build/tests/fuzz/${t}_fuzzer" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 \
+      -print_final_stats=1 -artifact_prefix="$findings/" corpus seeds >"$work/log" 2>&1) || rc=$?
+  echo "$rc" >"$work/rc"
+}
+jobs_at_once=$(nproc)
+running=0
+for t in "${targets[@]}"; do
+  rm -rf "$build/run/$t" "$build/findings/$t"
+  mkdir -p "$build/run/$t/corpus" "$build/findings/$t"
+  seed_corpus "$root/tests/fuzz/seeds/$t.txt" "$build/run/$t/seeds"
+  if [ $running -ge "$jobs_at_once" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  echo "== $t: $seconds s"
+  run_target "$t" &
+  running=$((running + 1))
+done
+wait
+
 failed=()
 summary=()
 for t in "${targets[@]}"; do
   work=$build/run/$t
   findings=$build/findings/$t
-  rm -rf "$work" "$findings"
-  mkdir -p "$work/corpus" "$findings"
-  seed_corpus "$root/tests/fuzz/seeds/$t.txt" "$work/seeds"
-  echo "== $t: $seconds s"
-  set +e
-  (cd "$work" && "$build/tests/fuzz/${t}_fuzzer" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 \
-      -print_final_stats=1 -artifact_prefix="$findings/" corpus seeds >"$work/log" 2>&1)
-  rc=$?
-  set -e
+  rc=$(cat "$work/rc" 2>/dev/null || echo "?")
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log" | tail -n 1)
-  if [ $rc -ne 0 ]; then
+  if [ "$rc" != 0 ]; then
     failed+=("$t")
     summary+=("$t: FAILED after ${execs:-?} executions (exit $rc)")
+    echo "== $t: findings"
     grep -E "ERROR|SUMMARY|property broken|runtime error|Test unit written" "$work/log" | head -n 20 || true
     for f in "$findings"/*; do
       [ -f "$f" ] || continue

@@ -3,16 +3,18 @@
 # The tests start and stop their own PostgreSQL servers.
 #
 #   test.sh              the suite as shipped, built into build/
-#   test.sh --sanitize   the same suite built with AddressSanitizer and
+#   test.sh --sanitize   the same suite built with clang, AddressSanitizer and
 #                        UndefinedBehaviorSanitizer into build-sanitize/: any
 #                        memory fault, leak or undefined behaviour in our code
-#                        fails the test that met it
+#                        fails the test that met it. The tests that only drive
+#                        shell scripts (label "script") run in the plain suite
+#                        alone, since nothing of theirs is instrumented.
+# Both end with the slowest tests and their times.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$root/build
 case "${1:-}" in
-  "") ;;
-  --sanitize) build=$root/build-sanitize ;;
+  "") build=$root/build; build_args=("$build"); ctest_args=() ;;
+  --sanitize) build=$root/build-sanitize; build_args=(--sanitize); ctest_args=(-LE script) ;;
   *) echo "usage: $0 [--sanitize]" >&2; exit 2 ;;
 esac
 "$root/scripts/deps.sh"
@@ -20,9 +22,14 @@ esac
 # which the tests hand to the connections they verify; the program built
 # here is not shipped, and opts out of verified TLS by name. The package
 # test builds and installs the verified program separately.
-if [ "$build" = "$root/build-sanitize" ] && [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWMORV_SANITIZE=ON -DWMORV_INSECURE_TLS=ON
-fi
-"$root/scripts/build.sh" "$build" -DWMORV_INSECURE_TLS=ON
+"$root/scripts/build.sh" "${build_args[@]}" -DWMORV_INSECURE_TLS=ON
 cd "$build"
-ctest --output-on-failure -j 2 --timeout 900
+log=$build/ctest-output.log
+set +e
+ctest --output-on-failure -j 2 --timeout 900 "${ctest_args[@]}" 2>&1 | tee "$log"
+status=${PIPESTATUS[0]}
+set -e
+echo "Slowest tests:"
+sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/p' "$log" | sort -rn | head -n 12 \
+  | awk '{ printf "  %8.1f s  %s\n", $1, $2 }'
+exit "$status"

@@ -192,7 +192,7 @@ void GridHeader::mouseMoveEvent(QMouseEvent* event)
     if ((event->buttons() & Qt::LeftButton) && (pos - press_->pos).manhattanLength() >= QApplication::startDragDistance()) {
         const Press p = *press_;
         press_.reset();
-        startDrag(p.section, p.pos);
+        startColumnDrag(p.section, p.pos);
     }
 }
 
@@ -215,7 +215,7 @@ void GridHeader::contextMenuEvent(QContextMenuEvent* event)
         emit menuRequested(v, event->globalPos());
 }
 
-void GridHeader::startDrag(int visibleIndex, const QPoint& pos)
+void GridHeader::startColumnDrag(int visibleIndex, const QPoint& pos)
 {
     const QRect r = labelRect(visibleIndex);
     ColumnDrag{grid_, state_.visibleColumn(visibleIndex), false}.exec(this, viewport()->grab(r), pos - r.topLeft());

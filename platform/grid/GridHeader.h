@@ -77,7 +77,7 @@ private:
     };
 
     bool onHandle(const QPoint& pos) const;
-    void startDrag(int visibleIndex, const QPoint& pos);
+    void startColumnDrag(int visibleIndex, const QPoint& pos);
 
     const ViewState& state_;
     const std::optional<TableViewStyleSheet>& sheet_;

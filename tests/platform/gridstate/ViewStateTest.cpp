@@ -332,7 +332,7 @@ private slots:
             db::Value amount;
             if (r % 97 != 0)
                 amount = static_cast<double>(r % 1'000'000) / 8.0 - 3000.0; // about 86,000 distinct
-            const char* prefixes[] = {"Alfa", "alfa", "Beta", "\xC8\x98" "coala", "Scoala", "zeta"}; // "Școala"
+            const char* prefixes[] = {"Alfa", "alfa", "Beta", ("\xC8\x98" "coala"), "Scoala", "zeta"}; // "Școala"
             db::Value name;
             if (r % 89 != 0)
                 name = std::string(prefixes[(r >> 8) % 6]) + " " + std::to_string(r % 40'000);
