@@ -5,11 +5,11 @@
 # the objects this one compiled. Without ccache the compiler runs as it is.
 top=$(CDPATH= cd -- "$(dirname -- "$0")/.." && pwd)
 if command -v ccache >/dev/null 2>&1; then
-  # Precompiled headers are reused only with their defines and timestamps
-  # left out of the comparison; the objects still depend on every header's
-  # contents.
-  CCACHE_BASEDIR=$top CCACHE_NOHASHDIR=1 \
-    CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime \
+  # The depend mode keys a result on the source, the flags and the
+  # headers the compiler's own dependency list names, so a miss costs no
+  # extra preprocessor run: a cold build is as fast as one without ccache.
+  CCACHE_BASEDIR=$top CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1 \
+    CCACHE_SLOPPINESS=include_file_mtime,include_file_ctime \
     exec ccache "$@"
 fi
 exec "$@"

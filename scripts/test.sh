@@ -25,8 +25,11 @@ esac
 "$root/scripts/build.sh" "${build_args[@]}" -DWMORV_INSECURE_TLS=ON
 cd "$build"
 log=$build/ctest-output.log
+# Two tests a core: many of them wait on their servers, on Xvfb or on a
+# program they started, and the servers' own work runs beside them.
+jobs=$(( $(nproc) * 2 ))
 set +e
-ctest --output-on-failure -j 2 --timeout 900 "${ctest_args[@]}" 2>&1 | tee "$log"
+ctest --output-on-failure -j "$jobs" --timeout 900 "${ctest_args[@]}" 2>&1 | tee "$log"
 status=${PIPESTATUS[0]}
 set -e
 echo "Slowest tests:"
