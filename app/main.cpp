@@ -16,7 +16,11 @@ int main(int argc, char* argv[])
         return *answered;
     // Before Qt starts any thread that could read the environment meanwhile.
     db::ignoreLibpqEnvironment();
-    QApplication application(argc, argv);
+    // Qt's own options (-platform, -style, -stylesheet, -plugin ...) are
+    // arguments like any other: ignored, so that none changes what the
+    // program loads or shows. Qt keeps a reference to the count.
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
     app::configureApplication(application);
     if (const QString notice = app::unverifiedTlsNotice(); !notice.isEmpty())
         std::fprintf(stderr, "%s\n", notice.toLocal8Bit().constData());

@@ -9,11 +9,14 @@
 #include "db/Connection.h"
 #include "grid/GridTable.h"
 #include "grid/GridView.h"
+#include "gridstate/ViewState.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+
+#include <string_view>
 
 namespace ledger {
 
@@ -90,6 +93,19 @@ void AccountPicker::positionAt(std::string field, QString value)
     wanted_.emplace(std::move(field), std::move(value));
 }
 
+namespace {
+
+// Without the blanks at its end: a char(n) column arrives blank-padded to its
+// length, and the server compares such values without those blanks.
+std::string_view withoutTrailingBlanks(std::string_view s)
+{
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
+    return s;
+}
+
+} // namespace
+
 void AccountPicker::applyPosition()
 {
     if (!wanted_)
@@ -98,16 +114,23 @@ void AccountPicker::applyPosition()
     wanted_.reset();
     if (value.isEmpty() || !query_.active())
         return;
-    cxGrid1_->clearFilter();
-    // The account as typed; failing that, without the blanks around it.
+    // Among the rows the filter shows, which it keeps: the account as typed,
+    // compared as the server compares it; failing that, without the blanks
+    // around it. An account the filter hides leaves the current row as the
+    // list's reading left it.
     const int f = query_.fieldIndex(field);
+    const grid::ViewState& view = cxGrid1_->viewState();
     for (const QString& wanted : {value, value.trimmed()}) {
         const std::string text = wanted.toStdString();
-        for (int r = 0; r < query_.recordCount(); ++r)
-            if (db::Dataset::displayText(query_.rows().value(r, f)) == text) {
+        for (int shown = 0; shown < view.rowCount(); ++shown) {
+            const int r = view.datasetRow(shown);
+            if (r >= 0
+                && withoutTrailingBlanks(db::Dataset::displayText(query_.rows().value(r, f)))
+                       == withoutTrailingBlanks(text)) {
                 query_.setRecNo(r);
                 return;
             }
+        }
     }
 }
 

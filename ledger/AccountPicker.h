@@ -44,10 +44,12 @@ public:
     ~AccountPicker() override;
 
     db::Query& query() { return query_; }
-    // For the next showing, once the list is read again: the filter is
-    // cleared and the row whose `field` shows `value` becomes the current
-    // one, so that a look at the list and "OK" keep the caller's account.
-    // An empty value leaves the list as the last showing left it.
+    // For the next showing, once the list is read again: the row whose
+    // `field` shows `value` (compared as the server compares a char(n):
+    // blanks at the end aside) becomes the current one, so that a look at
+    // the list and "OK" keep the caller's account. The filter row keeps its
+    // conditions: an account it hides, or an empty value, leaves the current
+    // row as the list's reading left it.
     void positionAt(std::string field, QString value);
     grid::GridView* cxGrid1() const { return cxGrid1_; }
     QPushButton* cxButton1() const { return cxButton1_; }

@@ -297,6 +297,10 @@ void FisaContAnaliticQuery::run(const std::string& conts, const std::optional<Mo
         }
     } catch (const db::OperationStopped&) {
         throw;
+    } catch (const db::ResultRefused&) {
+        // A value past its field's size or a result past the read's limits:
+        // the rows on screen are still the last search's whole result.
+        throw;
     } catch (...) {
         dsFisaContAnalitic.close();
         throw;

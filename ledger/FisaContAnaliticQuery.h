@@ -27,7 +27,9 @@ public:
 
     // Close, set pConts to the account exactly as given (no trimming, no case
     // folding), open. A server error propagates and leaves the dataset
-    // closed; a read stopped by the operator leaves the previous rows.
+    // closed; a read stopped by the operator, or refused (db::ResultRefused:
+    // a value longer than its field's size, a result past the read's
+    // limits), leaves the previous rows.
     // With a period, every row must carry it in data_incep and data_sf: rows
     // of any other period (the period row changed under the search) fail
     // the read and leave the dataset closed, never shown as the period's.

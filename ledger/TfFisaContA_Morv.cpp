@@ -159,6 +159,16 @@ private:
     QTimer timer_;
 };
 
+// An export the operator stopped (Stop or Esc): an outcome he asked for, told
+// in the status bar as a stopped search is, not in an error box.
+class ExportStopped : public std::runtime_error {
+public:
+    ExportStopped()
+        : std::runtime_error(TfFisaContA_Morv::tr("The export was stopped; the file was not written.").toStdString())
+    {
+    }
+};
+
 // The export's turn for the event loop every few milliseconds: the window
 // repaints and shows how far the writing is, and a stop asked for
 // meanwhile ends the export before the file is put in place.
@@ -179,8 +189,7 @@ public:
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         sinceYield_.restart();
         if (stopped_)
-            throw std::runtime_error(
-                TfFisaContA_Morv::tr("The export was stopped; the file was not written.").toStdString());
+            throw ExportStopped();
     }
 
 private:
@@ -457,7 +466,7 @@ void TfFisaContA_Morv::ButtonExportExcelClick()
     // The file written is the chosen name with ".xlsx" for its extension;
     // the shell and the label name that file, the one that exists.
     const QString written = ledger::withXlsxExtension(*chosen);
-    {
+    try {
         ExportProgress progress(ui->StatusBar1);
         ui::WaitScope waiting([&progress] { progress.stop(); }, ui->btnStop);
         GridHeldStill still(ui->cxGrid1);
@@ -466,6 +475,10 @@ void TfFisaContA_Morv::ButtonExportExcelClick()
         report::exportGridToWorkbook(ui->cxGrid1->viewState(), written, ledger::inAllUsersFolder(desktop_, written),
                                      [&progress](int rows) { progress.rowsWritten(rows); },
                                      shownResult_.workbookProperties(dm_.glNumeFirma, [this](const QDate& d) { return dateText(d); }));
+    } catch (const ExportStopped& e) {
+        // The progress has left the status bar by now: the stop is what it says.
+        ui->StatusBar1->showMessage(QString::fromUtf8(e.what()));
+        return;
     }
     openExported(written);
     showLastExport(written);

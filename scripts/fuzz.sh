@@ -14,7 +14,7 @@ build=$root/build-sanitize
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(json_storage sql_params xlsx_text field_text running_columns directory_row sheet_layout)
+[ ${#targets[@]} -gt 0 ] || targets=(json_storage sql_params xlsx_text field_text running_columns directory_row sheet_layout result_binding)
 [[ "$seconds" =~ ^[0-9]+$ ]] || { echo "usage: $0 [SECONDS] [TARGET...]" >&2; exit 2; }
 
 "$root/scripts/deps.sh"

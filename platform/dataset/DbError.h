@@ -35,4 +35,12 @@ public:
     }
 };
 
+// A result the dataset will not hold: a value longer than the declared size
+// of its field, or more rows or bytes than one read may take. The read ends
+// and the dataset keeps the rows it had before it.
+class ResultRefused : public DbError {
+public:
+    using DbError::DbError;
+};
+
 } // namespace db

@@ -3,6 +3,7 @@
 #include "dataset/DbError.h"
 #include "Stopped.h"
 #include "HostResolver.h"
+#include "NoticeLog.h"
 #include "TlsParameters.h"
 
 #include <libpq-fe.h>
@@ -221,6 +222,7 @@ void Connection::openSession()
     std::unique_ptr<pg_conn, ConnDeleter> conn(PQconnectStartParams(keys.data(), values.data(), 0));
     if (!conn)
         throw DbError("out of memory while connecting to the server");
+    PQsetNoticeProcessor(conn.get(), &NoticeLog::process, &NoticeLog::shared());
     if (PQstatus(conn.get()) == CONNECTION_BAD)
         throw DbError(explainTlsFailure(trimmedMessage(PQerrorMessage(conn.get()))));
 

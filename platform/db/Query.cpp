@@ -4,6 +4,7 @@
 #include "dataset/DbError.h"
 #include "dataset/FieldText.h"
 #include "PgResult.h"
+#include "ResultBinding.h"
 
 #include <algorithm>
 #include <cctype>
@@ -136,10 +137,9 @@ void Query::fetch(Event event)
         values.push_back(p.value);
 
     const auto& fs = fields();
-    std::vector<int> columnOf(fs.size(), -1);
-    unsigned table = 0;
     RowStore rows;
     rows.reset(fs);
+    ResultBinding binding(name(), fs, readLimits_);
     bool bindingFailed = false;
 
     // Every declared field is bound to its column when the server has
@@ -147,49 +147,28 @@ void Query::fetch(Event event)
     // as they arrive, into storage of their own, so that a failed open
     // leaves the dataset closed and a failed refresh its previous rows.
     auto describe = [&](const PgResult& res) {
-        bool oneTable = true;
-        for (const Field& f : fs) {
-            if (f.def.calculated) {
-                // No column to write it back to: such rows are read only.
-                oneTable = false;
-                continue;
-            }
-            int col = -1;
-            for (int c = 0; c < res.columns(); ++c)
-                if (res.columnName(c) == f.def.column) {
-                    col = c;
-                    break;
-                }
-            if (col < 0) {
-                bindingFailed = true;
-                throw DbError(name() + ": Field '" + f.def.column + "' not found");
-            }
-            const ColumnKind ck = columnKind(res.columnType(col), res.columnModifier(col));
-            if (!ck.known || !isCompatible(f.def.kind, ck.kind)) {
-                bindingFailed = true;
-                throw DbError(name() + ": Type mismatch for field '" + f.def.column + "', expecting: "
-                              + std::string(kindName(f.def.kind)) + " actual: " + ck.name);
-            }
-            columnOf[f.index] = col;
-            const unsigned t = res.columnTable(col);
-            if (f.index == 0)
-                table = t;
-            else if (t != table)
-                oneTable = false;
+        std::vector<ColumnDescription> columns(static_cast<std::size_t>(res.columns()));
+        for (int c = 0; c < res.columns(); ++c)
+            columns[c] = {res.columnName(c), res.columnType(c), res.columnModifier(c), res.columnTable(c)};
+        try {
+            binding.describe(columns);
+        } catch (...) {
+            bindingFailed = true;
+            throw;
         }
-        if (!oneTable)
-            table = 0;
     };
+    struct Cells : ResultRow {
+        const PgResult* res = nullptr;
+        int row = 0;
+        bool isNull(int column) const override { return res->isNull(row, column); }
+        std::string_view text(int column) const override { return res->text(row, column); }
+    } cells;
     auto store = [&](const PgResult& res, int row) {
-        const int r = rows.appendRow();
-        for (const Field& f : fs) {
-            const int col = columnOf[f.index];
-            if (col < 0 || res.isNull(row, col))
-                continue;
-            storeText(rows, r, f, res.text(row, col));
-        }
+        cells.res = &res;
+        cells.row = row;
+        binding.store(rows, cells);
         if (onCalcFields_)
-            onCalcFields_(rows, r);
+            onCalcFields_(rows, rows.rowCount() - 1);
     };
 
     loading_ = &rows;
@@ -208,29 +187,10 @@ void Query::fetch(Event event)
         }
         throw;
     }
-    tableOid_ = table;
+    tableOid_ = binding.table();
     replaceRows(std::move(rows));
     setActive(true);
     afterLoad(event);
-}
-
-void Query::storeText(RowStore& rows, int r, const Field& f, std::string_view text) const
-{
-    // Texts, the bulk of most results, go into the store without a copy.
-    if (isTextKind(f.def.kind)) {
-        rows.setText(r, f.index, text);
-        return;
-    }
-    if (auto v = valueOfFieldText(f.def.kind, text)) {
-        rows.setValue(r, f.index, *v);
-        return;
-    }
-    const char* what = f.def.kind == FieldKind::Float                                    ? "floating point value"
-                       : f.def.kind == FieldKind::Date || f.def.kind == FieldKind::DateTime ? "date"
-                       : f.def.kind == FieldKind::Boolean                                   ? "boolean value"
-                                                                                            : "integer value";
-    throw DbError(name() + ": '" + std::string(text) + "' is not a valid " + what + " for field '" + f.def.column
-                  + "'");
 }
 
 std::string Query::qualifiedTableName()

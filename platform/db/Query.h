@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataset/Dataset.h"
+#include "ResultBinding.h"
 #include "SqlParams.h"
 
 #include <functional>
@@ -60,6 +61,12 @@ public:
     void setOnCalcFields(CalcFields calc) { onCalcFields_ = std::move(calc); }
     const CalcFields& onCalcFields() const { return onCalcFields_; }
 
+    // How many rows and bytes one read may hold (ReadLimits' defaults unless
+    // set). A read past them ends with ResultRefused, as does a value longer
+    // than its field's declared size; the rows read before stay.
+    void setReadLimits(std::int64_t rows, std::int64_t bytes) { readLimits_ = {rows, bytes}; }
+    const ReadLimits& readLimits() const { return readLimits_; }
+
     // Whether the rows may be edited and posted back (a query over one table).
     void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
     bool readOnly() const { return readOnly_; }
@@ -70,8 +77,6 @@ protected:
 
 private:
     void fetch(Event event);
-    // Stores one column's text as the field's kind.
-    void storeText(RowStore& rows, int row, const Field& field, std::string_view text) const;
     Param& param(const std::string& name);
     std::string qualifiedTableName();
 
@@ -80,6 +85,7 @@ private:
     PreparedSql prepared_;
     std::vector<Param> params_;
     bool readOnly_ = false;
+    ReadLimits readLimits_;
     unsigned tableOid_ = 0; // the one table every declared field comes from, 0 when none
     const RowStore* loading_ = nullptr;
     CalcFields onCalcFields_;

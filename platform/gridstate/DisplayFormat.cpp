@@ -63,7 +63,16 @@ QString DisplayFormat::text(const CellValue& value) const
         QString operator()(db::DateTime t) const { return f.locale_.toString(toQDateTime(t), f.dateTimeFormat_); }
         QString operator()(std::string_view s) const
         {
-            return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+            // Only the first characters are decoded: the rest is never looked at.
+            std::size_t end = 0, chars = 0;
+            for (; end < s.size(); ++end) {
+                if ((static_cast<unsigned char>(s[end]) & 0xC0) != 0x80 && chars++ == kShownCharacters)
+                    break;
+            }
+            QString text = QString::fromUtf8(s.data(), static_cast<qsizetype>(end));
+            if (end < s.size())
+                text += QChar(0x2026);
+            return text;
         }
     };
     return std::visit(Visitor{*this}, value);

@@ -22,6 +22,12 @@ public:
     bool amountsInTwoDecimals() const { return twoDecimals_; }
 
     const QLocale& locale() const { return locale_; }
+    // A text of any length comes from the server (a long-text field holds
+    // as much as it is given), but no cell, group row, printed page or
+    // value list shows more than kShownCharacters of it: text() cuts it
+    // there with "…", so that painting, copying, printing, filtering and
+    // finding take time for what can be seen, not for the value's length.
+    static constexpr std::size_t kShownCharacters = 1000;
     QString text(const CellValue& value) const;
     // A total as the footer and the group rows show it: numbers with the
     // locale's thousands separators, fractions with 2 to 4 decimals (the

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
@@ -104,10 +105,28 @@ std::optional<QString> ErrorDisplay::message(std::exception_ptr error)
         QString text = fromWhat(e.what());
         if (auto inner = innermostMessage(e); inner && !inner->isEmpty())
             text = *inner;
-        return withFinalStop(text);
+        return withFinalStop(readable(text));
     } catch (...) {
         return withFinalStop(QStringLiteral("Unknown error"));
     }
+}
+
+QString ErrorDisplay::readable(const QString& text)
+{
+    qsizetype end = std::min<qsizetype>(text.size(), kMaxCharacters);
+    int lines = 1;
+    for (qsizetype i = 0; i < end; ++i) {
+        if (text[i] == QLatin1Char('\n') && ++lines > kMaxLines) {
+            end = i;
+            break;
+        }
+    }
+    if (end == text.size())
+        return text;
+    // A character outside the basic plane is two UTF-16 units: never cut between them.
+    if (end > 0 && text[end - 1].isHighSurrogate())
+        --end;
+    return text.left(end) + QStringLiteral("...");
 }
 
 QString ErrorDisplay::className(std::exception_ptr error)

@@ -15,8 +15,15 @@ public:
     // The text shown for an error: its message, or the innermost non-empty
     // message of the errors it wraps (std::throw_with_nested), with "."
     // appended when the last character's code is above that of ".".
-    // Nothing for a SilentAbort.
+    // Nothing for a SilentAbort. A long message is cut (readable()).
     static std::optional<QString> message(std::exception_ptr error);
+
+    // A server or a file may put a text of any length into an error; a box
+    // shows at most kMaxCharacters characters on at most kMaxLines lines,
+    // a longer text cut with "..." after it.
+    static constexpr int kMaxCharacters = 1000;
+    static constexpr int kMaxLines = 20;
+    static QString readable(const QString& text);
 
     // The caption of every error box: the application name, which the
     // program derives from its executable and sets once at start-up.

@@ -1,5 +1,5 @@
-// The command line: --help and --version answered and nothing else taken,
-// both by the function and by the built program started without a display.
+// The command line: --help and --version answered and every other argument
+// ignored, both by the function and by the built program.
 #include "app/CommandLine.h"
 
 #include <gtest/gtest.h>
@@ -25,20 +25,21 @@ struct Case {
     std::vector<const char*> args; // after the program's name
     std::optional<int> exitCode;
     std::string outStarts; // what the standard output starts with
-    std::string err;
 };
 
-TEST(CommandLine, AnswersHelpAndVersionAndRefusesTheRest)
+TEST(CommandLine, AnswersHelpAndVersionAndIgnoresTheRest)
 {
     const Case cases[] = {
-        {"no argument: the program starts", {}, std::nullopt, "", ""},
-        {"version", {"--version"}, 0, "wMorv 1.0.0.0\n", ""},
-        {"help", {"--help"}, 0, usage + "\n", ""},
-        {"an unknown option", {"--verbose"}, 2, "", usage},
-        {"a file name", {"sheet.xlsx"}, 2, "", usage},
-        {"Qt's own option", {"-platform", "offscreen"}, 2, "", usage},
-        {"version and more", {"--version", "x"}, 2, "", usage},
-        {"an empty argument", {""}, 2, "", usage},
+        {"no argument: the program starts", {}, std::nullopt, ""},
+        {"version", {"--version"}, 0, "wMorv 1.0.0.0\n"},
+        {"help", {"--help"}, 0, usage + "\n"},
+        {"an unknown option: ignored", {"--verbose"}, std::nullopt, ""},
+        {"a file name: ignored", {"sheet.xlsx"}, std::nullopt, ""},
+        {"Qt's own option: ignored", {"-platform", "offscreen"}, std::nullopt, ""},
+        {"version among others", {"-x", "--version", "y"}, 0, "wMorv 1.0.0.0\n"},
+        {"the first answer counts", {"--help", "--version"}, 0, usage + "\n"},
+        {"an empty argument: ignored", {""}, std::nullopt, ""},
+        {"almost an option: ignored", {"--versions", "-version", "--HELP"}, std::nullopt, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -50,7 +51,7 @@ TEST(CommandLine, AnswersHelpAndVersionAndRefusesTheRest)
         if (c.outStarts.empty()) {
             EXPECT_EQ(out.str(), "");
         }
-        EXPECT_EQ(err.str(), c.err);
+        EXPECT_EQ(err.str(), "");
     }
 }
 
@@ -78,9 +79,17 @@ TEST(CommandLine, TheProgramAnswersWithoutADisplay)
     EXPECT_EQ(fileText(err), "");
     EXPECT_EQ(run("--help"), 0);
     EXPECT_NE(fileText(out).find("--version  show the version and exit"), std::string::npos);
-    EXPECT_EQ(run("--no-such-option"), 2);
+    // Other arguments, Qt's own among them, are ignored: the program starts
+    // and runs (offscreen) until it is ended; a platform taken from the
+    // arguments would not exist and end it at once.
+    const auto runFor3Seconds = [&](const std::string& args) {
+        const std::string command = "env -i PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen HOME=" + std::string(folder)
+                                    + " timeout -s KILL 3 '" WMORV_TEST_EXECUTABLE "' " + args + " >" + out + " 2>" + err;
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(runFor3Seconds("--no-such-option -platform no-such-platform sheet.xlsx"), 137) << fileText(err);
     EXPECT_EQ(fileText(out), "");
-    EXPECT_EQ(fileText(err), usage);
     std::remove(out.c_str());
     std::remove(err.c_str());
     ::rmdir(folder);

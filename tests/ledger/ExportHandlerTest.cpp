@@ -364,15 +364,21 @@ private slots:
         QCOMPARE(book.sheets, QStringLiteral("['%1']").arg(sheetName));
     }
 
+    // A failure is said in an error box, a stop asked with Esc in the status
+    // line; neither leaves a file, a temporary one, or a changed label.
     void failureSaysWhyAndChangesNothing_data()
     {
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("escape");
 
-        QTest::newRow("missing folder") << "missing/x.xlsx" << "missing/x.xlsx" << "No such file or directory";
-        QTest::newRow("missing folder, no extension") << "missing/x" << "missing/x.xlsx" << "No such file or directory";
-        QTest::newRow("a folder under the name") << "taken.xlsx" << "taken.xlsx" << "Is a directory";
+        QTest::newRow("missing folder") << "missing/x.xlsx" << "missing/x.xlsx" << "No such file or directory" << false;
+        QTest::newRow("missing folder, no extension")
+            << "missing/x" << "missing/x.xlsx" << "No such file or directory" << false;
+        QTest::newRow("a folder under the name") << "taken.xlsx" << "taken.xlsx" << "Is a directory" << false;
+        QTest::newRow("stopped with Esc") << "stopped.xlsx" << "stopped.xlsx"
+                                          << "The export was stopped; the file was not written." << true;
     }
 
     void failureSaysWhyAndChangesNothing()
@@ -380,17 +386,34 @@ private slots:
         QFETCH(QString, chosen);
         QFETCH(QString, target);
         QFETCH(QString, reason);
+        QFETCH(bool, escape);
         testapp::BoxCatcher boxes;
+        if (escape) {
+            // Rows enough that the writing gives the event loop its turns.
+            company->exec("insert into jurnal (data_reg_jurnal, data_doc, tip_doc, nr_doc, conts, conta, moneda, dbcr,"
+                          " valoare, curs, valoare_lei, explicatie) select date '2025-03-10', date '2025-03-10', 'FACT',"
+                          " 'n' || g, '411', 'C009', 'RON', 'DB', 1, 1, 1, 'bulk' from generate_series(1, 20000) g");
+        }
         searchMarch411();
         exportTo(inFolder(QStringLiteral("first.xlsx")));
         QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("taken.xlsx")));
         const QStringList before = everythingIn(folder->path());
 
+        if (escape) {
+            // Waits in the queue until the writing lets the event loop run.
+            QCoreApplication::postEvent(sheet->cxGrid1(),
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        }
         exportTo(inFolder(chosen));
-        QCOMPARE(boxes.seen.size(), std::size_t(1));
-        const QString text = boxes.seen[0].text;
-        QVERIFY2(text.contains(QStringLiteral("\"%1\"").arg(inFolder(target))), qPrintable(text));
-        QVERIFY2(text.contains(reason), qPrintable(text));
+        if (escape) {
+            QCOMPARE(boxes.seen.size(), std::size_t(0));
+            QCOMPARE(sheet->StatusBar1()->currentMessage(), reason);
+        } else {
+            QCOMPARE(boxes.seen.size(), std::size_t(1));
+            const QString text = boxes.seen[0].text;
+            QVERIFY2(text.contains(QStringLiteral("\"%1\"").arg(inFolder(target))), qPrintable(text));
+            QVERIFY2(text.contains(reason), qPrintable(text));
+        }
         QCOMPARE(desktopServices->openRequests(), QStringList{inFolder(QStringLiteral("first.xlsx"))});
         QCOMPARE(sheet->LabelPathSave()->text(), inFolder(QStringLiteral("first.xlsx")));
         QCOMPARE(everythingIn(folder->path()), before); // no half-written file, no temporary one

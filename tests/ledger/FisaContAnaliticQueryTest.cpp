@@ -321,6 +321,23 @@ TEST_F(LedgerQuery, PartnerAndOperatorComeFromTheDocument)
     expectTexts(rows, "emitent", {"", "ana", ""});
 }
 
+// A company database whose doc holds longer partners than the sheet's field
+// does not get them into the sheet: the search is refused with the field and
+// its size, and the rows of the search before stay.
+TEST_F(LedgerQuery, PartnerLongerThanItsFieldIsRefusedAndTheRowsStay)
+{
+    data.period("2025-03-01", "2025-03-31");
+    data.line({.date = "2025-03-02", .tip = "FACT", .nr = "10", .dbcr = "DB", .valoare = "1.00"});
+    scratch.exec("alter table doc alter column partener type varchar(2000)");
+    data.doc("2025-03-02", "FACT", "10", std::string(100, 'p'), "ana");
+    ASSERT_EQ(run("411").size(), 1u);
+    scratch.exec("update doc set partener = repeat('p', 101)");
+    EXPECT_EQ(runError("411"),
+              "dsFisaContAnalitic: Field 'partener' holds a value longer than its size of 100 characters (row 1).");
+    EXPECT_TRUE(q.dsFisaContAnalitic.active());
+    EXPECT_EQ(ledgertest::rowsOf(q.dsFisaContAnalitic).at(0).text("partener"), std::string(100, 'p'));
+}
+
 // The subscription dates come from the document's lowest-scv line on
 // 472 / .Upgrade with the article "Abonament Upgrade", and only onto a movement
 // whose corresponding account is 472 / .Upgrade.

@@ -8,6 +8,7 @@
 #include "SheetFixture.h"
 
 #include "grid/FindAndCopy.h"
+#include "grid/GridHeader.h"
 #include "grid/GridView.h"
 #include "ledger/DateEdit.h"
 #include "ledger/TfFisaContA_Morv.h"
@@ -138,38 +139,56 @@ private slots:
         QCOMPARE(sheet->dsFisaContAnalitic.recordCount(), 6);
     }
 
-    // The picker opens on the account in the box, whatever filter its last
-    // showing left, so that OK after a look keeps the account.
+    // The picker opens on the account in the box among the rows its filter
+    // shows, and keeps the filter its last showing left; an account the
+    // filter hides leaves the filter and the row the list opened on.
+    void keysOpenThePickerOnTheAccountInTheBox_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("columnType");
+        const int none = Qt::NoModifier;
+        QTest::newRow("F4, no filter") << int(Qt::Key_F4) << none << "" << "4111" << "4111" << "varchar(7)";
+        QTest::newRow("F4, a filter that shows it") << int(Qt::Key_F4) << none << "41" << "4111" << "4111" << "varchar(7)";
+        QTest::newRow("Alt+Down") << int(Qt::Key_Down) << int(Qt::AltModifier) << "4" << "411" << "411" << "varchar(7)";
+        QTest::newRow("a stray blank: the account without it")
+            << int(Qt::Key_F4) << none << "4" << " 4111" << "4111" << "varchar(7)";
+        QTest::newRow("hidden by the filter: the filter stays, the first shown row")
+            << int(Qt::Key_F4) << none << "5" << "411" << "5121" << "varchar(7)";
+        QTest::newRow("char(7): found blank-padded as the server compares it")
+            << int(Qt::Key_F4) << none << "4" << "4111" << "4111   " << "char(7)";
+        QTest::newRow("char(7), typed with its blanks")
+            << int(Qt::Key_F4) << none << "" << "411    " << "411    " << "char(7)";
+    }
+
     void keysOpenThePickerOnTheAccountInTheBox()
     {
-        company->exec("delete from conts; insert into conts (conts, den_conts) values"
-                      " ('5121', 'Conturi la banci in lei'), ('411', 'Clienti'), ('4111', 'Clienti interni');");
-        const struct {
-            Qt::Key key;
-            Qt::KeyboardModifiers modifiers;
-            const char* typed;
-            const char* current;
-        } cases[] = {
-            {Qt::Key_F4, Qt::NoModifier, "4111", "4111"},
-            {Qt::Key_Down, Qt::AltModifier, "411", "411"},
-            {Qt::Key_F4, Qt::NoModifier, " 4111", "4111"}, // a stray blank: the account without it
-        };
-        for (const auto& c : cases) {
-            picker->cxGrid1()->setFilterText(0, QStringLiteral("5")); // an earlier look left a filter
-            sheet->cxButtonEdit1()->setText(QString::fromLatin1(c.typed));
-            sheet->cxButtonEdit1()->setFocus();
-            QString current;
-            bool filtered = true;
-            whileShown([&] {
-                current = QString::fromStdString(picker->dsConts.asString("conts"));
-                filtered = picker->cxGrid1()->viewState().hasFilter();
-                QTest::mouseClick(picker->cxButton1(), Qt::LeftButton);
-            });
-            QTest::keyClick(sheet->cxButtonEdit1(), c.key, c.modifiers);
-            QCOMPARE(current, QString::fromLatin1(c.current));
-            QVERIFY(!filtered);
-            QCOMPARE(sheet->cxButtonEdit1()->text(), QString::fromLatin1(c.current));
-        }
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, filter);
+        QFETCH(QString, typed);
+        QFETCH(QString, current);
+        QFETCH(QString, columnType);
+        company->exec("delete from conts; alter table conts alter column conts type " + columnType.toStdString()
+                      + "; insert into conts (conts, den_conts) values"
+                        " ('5121', 'Conturi la banci in lei'), ('411', 'Clienti'), ('4111', 'Clienti interni');");
+        picker->cxGrid1()->setFilterText(0, filter); // an earlier look left a filter
+        sheet->cxButtonEdit1()->setText(typed);
+        sheet->cxButtonEdit1()->setFocus();
+        QString seen;
+        QString filterSeen;
+        whileShown([&] {
+            seen = QString::fromStdString(picker->dsConts.asString("conts"));
+            filterSeen = picker->cxGrid1()->header()->filterEditor(0)->text();
+            QTest::mouseClick(picker->cxButton1(), Qt::LeftButton);
+        });
+        QTest::keyClick(sheet->cxButtonEdit1(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(seen, current);
+        QCOMPARE(filterSeen, filter);
+        QCOMPARE(sheet->cxButtonEdit1()->text(), current);
     }
 };
 

@@ -8,5 +8,17 @@
         <source>The operation was stopped.</source>
         <translation>Operatia a fost oprita.</translation>
     </message>
+    <message>
+        <source>%1: Field &apos;%2&apos; holds a value longer than its size of %3 characters (row %L4).</source>
+        <translation>%1: Campul &apos;%2&apos; are o valoare mai lunga decat marimea sa de %3 caractere (randul %L4).</translation>
+    </message>
+    <message>
+        <source>%1: The result has more than %L2 rows, more than one read may hold. Narrow the search.</source>
+        <translation>%1: Rezultatul are mai mult de %L2 randuri, mai mult decat poate tine o citire. Restrangeti cautarea.</translation>
+    </message>
+    <message>
+        <source>%1: The result takes more than %2, more than one read may hold. Narrow the search.</source>
+        <translation>%1: Rezultatul ocupa mai mult de %2, mai mult decat poate tine o citire. Restrangeti cautarea.</translation>
+    </message>
 </context>
 </TS>

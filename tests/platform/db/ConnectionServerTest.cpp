@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "dataset/DbError.h"
 #include "db/LibpqEnvironment.h"
+#include "db/NoticeLog.h"
 #include "db/Query.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,30 @@ int sessionsOn(const std::string& database)
     return static_cast<int>(q.asInteger("n"));
 }
 
+
+// A server that floods the session with long notices full of terminal
+// escapes reaches the log at its bounded rate, each line cut and clean,
+// and the statement's result all the same.
+TEST(Connection, NoticesGoThroughTheNoticeLog)
+{
+    testsupport::ScratchDatabase scratch;
+    std::vector<std::string> lines;
+    db::NoticeLog::shared().setSink([&](std::string_view line) { lines.emplace_back(line); });
+    db::Connection con("conUlv");
+    scratch.configure(con);
+    const db::PgResult res = con.exec("do $$ begin for i in 1..20000 loop"
+                                      " raise notice '%', E'\\x1b[2J\\x1b]0;title\\x07' || repeat('n', 1000);"
+                                      " end loop; end $$");
+    db::NoticeLog::shared().setSink([](std::string_view) {});
+    EXPECT_TRUE(res);
+    ASSERT_GE(lines.size(), 1u);
+    EXPECT_LT(lines.size(), 100u);
+    for (const std::string& line : lines) {
+        EXPECT_LE(line.size(), 100 + db::NoticeLog::kMaxBytes);
+        EXPECT_EQ(line.find('\x1b'), std::string::npos);
+        EXPECT_EQ(line.find('\x07'), std::string::npos);
+    }
+}
 
 TEST(Connection, DisconnectedModeHoldsNoSessionBetweenOperations)
 {

@@ -171,6 +171,81 @@ TEST_F(QueryOnServer, CalculatedFieldsFollowTheRowsAsTheyArrive)
     EXPECT_THROW(q.post(), db::DbError);
 }
 
+// A declared size is the most a field holds, counted in characters as the
+// server counts them; a longer value ends the read with the field and its
+// size named, and the rows read before stay.
+TEST_F(QueryOnServer, ValuesLongerThanTheirDeclaredSizeAreRefused)
+{
+    scratch.exec("create table t (n integer, code varchar(10485760), pad char(7), note text);"
+                 "insert into t values (1, 'ăâîșțăâ', '472', repeat('x', 1000));");
+    struct Case {
+        const char* value;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"'1234567'", false},
+        {"'ăâîșțăâ'", false}, // 7 characters in 14 bytes
+        {"'12345678'", true},
+        {"'ăâîșțăâî'", true},
+        {"repeat('y', 10485760)", true}, // the longest a varchar column holds
+    };
+    for (const Case& c : cases) {
+        db::Query q("dsT", &con);
+        q.setSql("select n, code, pad, note from t order by n");
+        q.addField({"n", FieldKind::Integer});
+        q.addField({"code", FieldKind::WideString, 7});
+        q.addField({"pad", FieldKind::WideString, 7});
+        q.addField({"note", FieldKind::WideMemo}); // a long text has no size
+        q.open();
+        ASSERT_EQ(q.recordCount(), 1);
+        EXPECT_EQ(q.asString("pad"), "472    ") << "char(7) arrives blank-padded, within its size";
+        scratch.exec("update t set code = null where n = 2; insert into t select 2, " + std::string(c.value) + ", '1', '';");
+        try {
+            q.refresh();
+            EXPECT_FALSE(c.refused) << c.value;
+            EXPECT_EQ(q.recordCount(), 2);
+        } catch (const db::ResultRefused& e) {
+            EXPECT_TRUE(c.refused) << c.value;
+            EXPECT_STREQ(e.what(), "dsT: Field 'code' holds a value longer than its size of 7 characters (row 2).");
+            EXPECT_TRUE(q.active());
+            EXPECT_EQ(q.recordCount(), 1) << "the rows before the refresh stay";
+        }
+        scratch.exec("delete from t where n = 2");
+    }
+}
+
+TEST_F(QueryOnServer, AReadStopsAtItsLimitsOfRowsAndBytes)
+{
+    scratch.exec("create table t (n integer, note text); insert into t select g, repeat('z', 100) from generate_series(1, 50) g;");
+    struct Case {
+        std::int64_t rows, bytes;
+        const char* message; // empty: read whole
+    };
+    const Case cases[] = {
+        {50, 100'000, ""},
+        {49, 100'000, "dsT: The result has more than 49 rows, more than one read may hold. Narrow the search."},
+        {1000, 2000, "dsT: The result takes more than 1.95 KiB, more than one read may hold. Narrow the search."},
+    };
+    for (const Case& c : cases) {
+        db::Query q("dsT", &con);
+        q.setSql("select n, note from t order by n");
+        q.addField({"n", FieldKind::Integer});
+        q.addField({"note", FieldKind::WideMemo});
+        q.setReadLimits(c.rows, c.bytes);
+        try {
+            q.open();
+            EXPECT_STREQ(c.message, "");
+            EXPECT_EQ(q.recordCount(), 50);
+        } catch (const db::ResultRefused& e) {
+            EXPECT_STREQ(e.what(), c.message);
+            EXPECT_FALSE(q.active());
+        }
+    }
+    db::Query defaults("dsT", &con);
+    EXPECT_EQ(defaults.readLimits().rows, 5'000'000);
+    EXPECT_EQ(defaults.readLimits().bytes, std::int64_t(1) << 30);
+}
+
 TEST_F(QueryOnServer, UnsetParameterIsNull)
 {
     db::Query q("dsQ", &con);

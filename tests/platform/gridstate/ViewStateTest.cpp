@@ -212,6 +212,30 @@ private slots:
         QCOMPARE(state->rowCount(), 7);
     }
 
+    // A long text shows its first 1000 characters and "…": in the cell, in
+    // its group row and in the value list, whatever its length.
+    void longTextsAreShownCut()
+    {
+        db::MemoryDataset one("dsOne");
+        for (const db::Field& f : ds->fields())
+            one.addField(f.def);
+        one.open();
+        const std::string huge = "ș" + std::string(16 << 20, 'x');
+        const std::string exact(1000, 'y');
+        one.appendRow({std::string("401"), huge, 1.0, db::Value{}, std::int64_t{1}});
+        one.appendRow({std::string("402"), exact, 1.0, db::Value{}, std::int64_t{2}});
+        one.refresh();
+        state->setDataset(&one);
+        const QString cut = QStringLiteral("ș") + QString(999, 'x') + QChar(0x2026);
+        QCOMPARE(state->text(state->value(0, Partener)), cut);
+        QCOMPARE(state->text(state->value(1, Partener)), QString(1000, 'y'));
+        QCOMPARE(state->filterChoices(Partener), (QStringList{cut, QString(1000, 'y')}));
+        state->groupBy(Partener);
+        QVERIFY(grid::groupRowText(*state, state->groupRow(0)).contains(cut));
+        state->ungroup(Partener);
+        state->setDataset(ds.get());
+    }
+
     // A grouped value is shown as it stands, markers of QString::arg included.
     void groupRowTextKeepsPercentMarkers_data()
     {

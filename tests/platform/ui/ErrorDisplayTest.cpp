@@ -95,6 +95,21 @@ private slots:
                                            << "dsEu: Field 'gln' not found.";
         QTest::newRow("silent abort") << e(ui::SilentAbort()) << false << "";
         QTest::newRow("not a std::exception") << e(42) << true << "Unknown error.";
+        // A server chooses the length of its messages; a box shows a readable part.
+        const std::string mib(1 << 20, 'x');
+        QTest::newRow("1 MiB on one line: cut to 1000 characters")
+            << e(db::DbError("dsEu: " + mib)) << true << QString("dsEu: " + QString(994, 'x') + "...");
+        QString lines;
+        for (int i = 1; i <= 30; ++i)
+            lines += QString("line %1\n").arg(i);
+        QString twenty;
+        for (int i = 1; i <= 20; ++i)
+            twenty += QString(i < 20 ? "line %1\n" : "line %1").arg(i);
+        QTest::newRow("30 lines: cut to 20") << e(std::runtime_error(lines.toStdString())) << true << twenty + "...";
+        QTest::newRow("1000 characters: whole")
+            << e(std::runtime_error(std::string(1000, 'y'))) << true << QString(1000, 'y') + ".";
+        QTest::newRow("no surrogate pair split")
+            << e(std::runtime_error(std::string(999, 'y') + "\xF0\x9F\x98\x80")) << true << QString(999, 'y') + "...";
     }
 
     void messageTable()
