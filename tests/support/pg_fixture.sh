@@ -7,8 +7,10 @@
 #   pg_fixture.sh server STATE_DIR tls|plain ACTION       for tests of a server that goes away:
 #       down (fast shutdown), up (start again), pause (SIGSTOP every process
 #       of the cluster), resume (SIGCONT). Only for a fixture of the test's own.
-# The "tls" cluster offers TLS with a self-signed certificate made at start; the
-# "plain" cluster refuses TLS. Both listen on 127.0.0.1 only, on free ports.
+# The "tls" cluster offers TLS with a certificate from a CA made at start, and
+# keeps the program's account's password as an md5 hash, as a server set up
+# before PostgreSQL 14 does (the administrator's is SCRAM); the "plain"
+# cluster refuses TLS. Both listen on 127.0.0.1 only, on free ports.
 # STATE_DIR/fixture.env tells the tests where they are.
 set -euo pipefail
 
@@ -83,9 +85,13 @@ start_cluster() { # name port ssl
       echo "ssl = off"
     fi
   } >>"$dir/postgresql.conf"
+  # "md5" lets a password kept as SCRAM sign in with SCRAM, and one kept as
+  # an md5 hash with md5: what a server upgraded from before 14 allows.
+  local method=scram-sha-256
+  [ "$ssl" = on ] && method=md5
   cat >"$dir/pg_hba.conf" <<HBA
 local all all trust
-host all all 127.0.0.1/32 scram-sha-256
+host all all 127.0.0.1/32 $method
 HBA
   if [ "$ssl" = on ]; then
     # A certificate for 127.0.0.1 from the run's own CA, so that verified
@@ -152,8 +158,10 @@ load_schema() { # cluster
   pw=$(head -n 1 "$password_file")
   # The password goes to psql inside the SQL on its standard input, never
   # among its arguments, which every local user can list.
-  printf "create role ulv login password '%s';\ncreate role wmorv_admin login createdb password '%s';\n" \
-    "${pw//\'/\'\'}" "${pw//\'/\'\'}" | psql_as "$c" postgres postgres
+  local ulv_encryption=scram-sha-256
+  [ "$c" = tls ] && ulv_encryption=md5
+  printf "set password_encryption = '%s';\ncreate role ulv login password '%s';\nreset password_encryption;\ncreate role wmorv_admin login createdb password '%s';\n" \
+    "$ulv_encryption" "${pw//\'/\'\'}" "${pw//\'/\'\'}" | psql_as "$c" postgres postgres
   psql_as "$c" postgres postgres <<'SQL'
 create database ulv_mob owner wmorv_admin;
 create database company_tpl owner wmorv_admin;
