@@ -94,6 +94,13 @@ ScratchDatabase::ScratchDatabase(const std::string& templateName, bool tls) : tl
     admin_.setSslMode(db::SslMode::Prefer);
     admin_.exec("drop database if exists \"" + name_ + "\"");
     admin_.exec("create database \"" + name_ + "\" template \"" + templateName + "\"");
+    // A database made from a template does not take the template's rights
+    // on the database itself. The one server/schema takes away (making
+    // temporary objects) is taken away from the copy too, as it is from
+    // every database the schema is loaded into.
+    if (admin_.exec("select has_database_privilege('" + fixture().user + "', $1, 'temporary')", {templateName}).text(0, 0)
+        == "f")
+        admin_.exec("revoke temporary on database \"" + name_ + "\" from public");
 }
 
 ScratchDatabase::~ScratchDatabase()

@@ -167,7 +167,8 @@ create database ulv_mob owner wmorv_admin;
 create database company_tpl owner wmorv_admin;
 SQL
   # The sql folder is read by the postgres user; copy it where it may read.
-  cp -r "$sql_dir" "$base/sql" && chmod -R a+rX "$base/sql"
+  [ -d "$base/sql" ] || { cp -r "$sql_dir" "$base/sql" && chmod -R a+rX "$base/sql"; }
+  for f in "$base"/sql/roles/*.sql; do [ -e "$f" ] && psql_as "$c" postgres postgres -f "$f"; done
   for f in "$base"/sql/directory/*.sql; do [ -e "$f" ] && psql_as "$c" ulv_mob wmorv_admin -f "$f"; done
   for f in "$base"/sql/company/*.sql; do [ -e "$f" ] && psql_as "$c" company_tpl wmorv_admin -f "$f"; done
   # What a test adds as the administrator (tables, views of its own) the
