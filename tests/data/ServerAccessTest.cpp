@@ -95,6 +95,25 @@ TEST(ServerAccess, CompanyGivesTheProgramsAccountReadingAndThePeriodRow)
     });
 }
 
+// The administrator, who owns every object, signs in over the servers'
+// local sockets only: over the network, even with the right password, the
+// server has no entry for it.
+TEST(ServerAccess, TheAdministratorCannotSignInOverTheNetwork)
+{
+    for (const bool tls : {true, false}) {
+        db::Connection con("admin");
+        testsupport::configure(con, "ulv_mob", tls);
+        con.setUserName(testsupport::fixture().adminUser);
+        con.setSslMode(db::SslMode::Prefer);
+        try {
+            con.connect();
+            ADD_FAILURE() << "the administrator signed in over TCP" << (tls ? " (TLS server)" : " (plain server)");
+        } catch (const db::DbError& e) {
+            EXPECT_NE(std::string(e.what()).find("no pg_hba.conf entry"), std::string::npos) << e.what();
+        }
+    }
+}
+
 // The sign-in sends the operator's password as a statement parameter: a
 // server that logs statements logs none of the account's parameters, and
 // the account cannot change that.

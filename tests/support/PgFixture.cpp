@@ -49,6 +49,9 @@ FixtureInfo load()
     info.poolerPort = std::stoi(env["POOLER_PORT"]);
     info.user = env["USER"];
     info.adminUser = env["ADMIN_USER"];
+    info.scramUser = env["SCRAM_USER"];
+    info.socketDirTls = env["SOCKET_DIR_TLS"];
+    info.socketDirPlain = env["SOCKET_DIR_PLAIN"];
     info.caFile = env["CA_FILE"];
     info.otherCaFile = env["OTHER_CA_FILE"];
     std::ifstream pw(env["PASSWORD_FILE"]);
@@ -77,6 +80,7 @@ void configure(db::Connection& con, const std::string& database, bool tls)
 void configureAsAdministrator(db::Connection& con, const std::string& database, bool tls)
 {
     configure(con, database, tls);
+    con.setServer(tls ? fixture().socketDirTls : fixture().socketDirPlain);
     con.setUserName(fixture().adminUser);
 }
 
@@ -120,7 +124,8 @@ void ScratchDatabase::exec(const std::string& sql)
     const FixtureInfo& f = fixture();
     const std::string port = std::to_string(this->port());
     const char* keys[] = {"host", "port", "dbname", "user", "password", "sslmode", nullptr};
-    const char* values[] = {f.host.c_str(), port.c_str(), name_.c_str(), f.adminUser.c_str(), f.password.c_str(), "prefer",
+    const std::string& socketDir = tls_ ? f.socketDirTls : f.socketDirPlain;
+    const char* values[] = {socketDir.c_str(), port.c_str(), name_.c_str(), f.adminUser.c_str(), f.password.c_str(), "prefer",
                             nullptr};
     std::unique_ptr<PGconn, decltype(&PQfinish)> conn(PQconnectdbParams(keys, values, 0), &PQfinish);
     if (PQstatus(conn.get()) != CONNECTION_OK)

@@ -65,26 +65,25 @@ std::string connectRequiringBinding(const std::string& user)
 }
 
 // The fixture's TLS server keeps the program's account's password as an md5
-// hash, as servers set up before PostgreSQL 14 do, and the administrator's
-// as SCRAM. A verified connection signs both in and reads: md5 where the
-// server offers no SCRAM, SCRAM with channel binding where it does.
+// hash, as servers set up before PostgreSQL 14 do, and another role's as
+// SCRAM. A verified connection signs both in: md5 where the server offers
+// no SCRAM, SCRAM with channel binding where it does.
 TEST(VerifiedTls, SignsInWithAnMd5PasswordAndWithScram)
 {
     const auto& f = testsupport::fixture();
     // What the server offers each account: binding is not possible with md5.
     EXPECT_NE(connectRequiringBinding(f.user).find("channel binding required but not supported"), std::string::npos)
         << "the fixture's " << f.user << " should sign in with md5: " << connectRequiringBinding(f.user);
-    EXPECT_EQ(connectRequiringBinding(f.adminUser), "connected") << "SCRAM with channel binding";
+    EXPECT_EQ(connectRequiringBinding(f.scramUser), "connected") << "SCRAM with channel binding";
 
-    for (const std::string& user : {f.user, f.adminUser}) {
+    for (const std::string& user : {f.user, f.scramUser}) {
         db::Connection con("conUlvMob");
         testsupport::configure(con, "ulv_mob");
         con.setUserName(user);
         con.setTrustedRoots(f.caFile);
         ASSERT_EQ(connectError(con), "connected") << user;
         EXPECT_TRUE(con.usesSsl());
-        const db::PgResult rows = con.exec("select count(*) >= 0 from m_firma");
-        EXPECT_EQ(std::string(rows.text(0, 0)), "t") << user;
+        EXPECT_EQ(std::string(con.exec("select current_user").text(0, 0)), user);
     }
 }
 
