@@ -11,7 +11,8 @@
 # keeps the program's account's password as an md5 hash, as a server set up
 # before PostgreSQL 14 does (a role "ulv_scram" that may only sign in keeps
 # the same password as SCRAM); the "plain" cluster refuses TLS. The
-# administrator signs in over the clusters' local sockets only. Both listen on 127.0.0.1 only, on free ports.
+# administrator signs in over the clusters' local sockets only. Both listen
+# on 127.0.0.1 only, on free ports.
 # STATE_DIR/fixture.env tells the tests where they are.
 set -euo pipefail
 
