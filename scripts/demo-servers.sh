@@ -214,6 +214,12 @@ do \$\$ begin
 end \$\$;
 alter role ulv password '$pw';
 SQL
+  # What server/schema sets for the role itself (the log keeps no parameter
+  # of its statements); read by this script, given to psql on its input.
+  local f
+  for f in "$root/server/schema/roles"/*.sql; do
+    [ -e "$f" ] && psql_local "$1" postgres <"$f"
+  done
 }
 
 # Schema and demo data, loaded as "wmorv_admin", which owns every object and

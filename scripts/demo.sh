@@ -18,6 +18,19 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "  xvfb-run -a bash scripts/demo.sh" >&2
   exit 1
 fi
+program=$root/build-demo/app/wMorv
+# Started through sudo, the program runs as the user who asked for it, not as
+# root: its settings, exports and print files are that user's.
+if [ "$(id -u)" = 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ] && id -u "$SUDO_USER" >/dev/null 2>&1; then
+  if ! runuser -u "$SUDO_USER" -- test -x "$program"; then
+    echo "wMorv was built in $root/build-demo, which $SUDO_USER cannot reach; run it from a folder" >&2
+    echo "that $SUDO_USER may read, or start it yourself as that user: $program" >&2
+    exit 1
+  fi
+  echo
+  echo "Starting wMorv as $SUDO_USER; sign in with the company, user and password shown above."
+  exec runuser -u "$SUDO_USER" -- "$program"
+fi
 echo
 echo "Starting wMorv; sign in with the company, user and password shown above."
-exec "$root/build-demo/app/wMorv"
+exec "$program"

@@ -62,18 +62,27 @@ void requestCancel(PGconn* conn, const std::shared_ptr<std::atomic<bool>>& outst
         *outstanding = false;
         return;
     }
-    std::thread([cancel, outstanding] {
-        // A server that closes the cancel connection early must not end
-        // the program by SIGPIPE; the signal stays with this thread.
-        sigset_t pipe;
-        sigemptyset(&pipe);
-        sigaddset(&pipe, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
-        char error[256];
-        PQcancel(cancel, error, sizeof error);
+    try {
+        std::thread([cancel, outstanding] {
+            // A server that closes the cancel connection early must not end
+            // the program by SIGPIPE; the signal stays with this thread.
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+            char error[256];
+            PQcancel(cancel, error, sizeof error);
+            PQfreeCancel(cancel);
+            *outstanding = false;
+        }).detach();
+    } catch (...) {
+        // No thread to send it (the system has none to spare): no cancel is
+        // outstanding, so that the next stop tries again; this statement's
+        // session is dropped when the grace period ends, as when the server
+        // does not answer.
         PQfreeCancel(cancel);
         *outstanding = false;
-    }).detach();
+    }
 }
 
 // Whether the TLS layer holds decrypted input that libpq has not read yet:

@@ -9,7 +9,12 @@ std::vector<std::pair<std::string, std::string>> tlsParameters(SslMode mode, con
     return {
         {"sslmode", "verify-full"},
         {"sslrootcert", trustedRootsFile},
-        {"channel_binding", "require"},
+        // SCRAM with channel binding where the server offers it; md5 or
+        // SCRAM without binding where it does not (a password kept as an md5
+        // hash, as servers set up before PostgreSQL 14 keep it). Binding
+        // adds nothing to a certificate that verifies: verify-full is what
+        // keeps a machine in the middle out.
+        {"channel_binding", "prefer"},
         {"ssl_min_protocol_version", "TLSv1.2"},
         // No client certificate of the user's is offered; the account signs
         // in with its password. Names that cannot exist keep libpq from

@@ -14,9 +14,10 @@ namespace db {
 // Without trusted roots the connection's own SSL mode is used as it is. With
 // a file of trusted root certificates (PEM) the connection is always made
 // with sslmode=verify-full against those roots alone: the server's
-// certificate must chain to one of them and name the host connected to, and
-// channel binding is required, so that the password exchange is tied to
-// that very TLS session. Every parameter that libpq would otherwise take
+// certificate must chain to one of them and name the host connected to. The
+// password exchange is tied to that TLS session by channel binding where the
+// server offers SCRAM with it, and is md5 or plain SCRAM where it does not.
+// Every parameter that libpq would otherwise take
 // from the user's files (~/.postgresql) or environment is given explicitly,
 // so nothing on the machine can loosen this.
 std::vector<std::pair<std::string, std::string>> tlsParameters(SslMode mode, const std::string& trustedRootsFile);

@@ -54,6 +54,7 @@ TEST(ServerAccess, DirectoryIsReadOnlyForTheProgramsAccount)
         {"delete from m_firma", false},
         {"create table m_firma_copy (x int)", false},
         {"create schema other", false},
+        {"create temporary table m_firma (nume_firma text, ip text)", false},
         {"alter table m_firma add column x int", false},
     });
     EXPECT_THROW(directory.exec("insert into m_firma (nume_firma, ip) values ('Firma SRL', 'elsewhere')"), db::DbError)
@@ -87,9 +88,47 @@ TEST(ServerAccess, CompanyGivesTheProgramsAccountReadingAndThePeriodRow)
         {"insert into doc (data_doc, tip_doc, nr_doc) values (current_date, 'F', '1')", false},
         {"create table x (y int)", false},
         {"create view v as select 1", false},
+        {"create temporary view view_contab_rulaj_reg_per as select * from public.view_contab_rulaj_reg_per", false},
+        {"create temporary table data_list (like public.data_list)", false},
         {"drop view view_contab_rulaj_reg_per", false},
         {"alter table data_list add column x int", false},
     });
+}
+
+// The administrator, who owns every object, signs in over the servers'
+// local sockets only: over the network, even with the right password, the
+// server has no entry for it.
+TEST(ServerAccess, TheAdministratorCannotSignInOverTheNetwork)
+{
+    for (const bool tls : {true, false}) {
+        db::Connection con("admin");
+        testsupport::configure(con, "ulv_mob", tls);
+        con.setUserName(testsupport::fixture().adminUser);
+        con.setSslMode(db::SslMode::Prefer);
+        try {
+            con.connect();
+            ADD_FAILURE() << "the administrator signed in over TCP" << (tls ? " (TLS server)" : " (plain server)");
+        } catch (const db::DbError& e) {
+            EXPECT_NE(std::string(e.what()).find("no pg_hba.conf entry"), std::string::npos) << e.what();
+        }
+    }
+}
+
+// The sign-in sends the operator's password as a statement parameter: a
+// server that logs statements logs none of the account's parameters, and
+// the account cannot change that.
+TEST(ServerAccess, TheServerLogsNoParameterOfTheProgramsAccount)
+{
+    for (const bool tls : {true, false}) {
+        db::Connection con("conUlv");
+        testsupport::configure(con, "ulv_mob", tls);
+        con.setSslMode(db::SslMode::Prefer);
+        const db::PgResult settings = con.exec(
+            "select current_setting('log_parameter_max_length'), current_setting('log_parameter_max_length_on_error')");
+        EXPECT_EQ(std::string(settings.text(0, 0)), "0") << (tls ? "TLS server" : "plain server");
+        EXPECT_EQ(std::string(settings.text(0, 1)), "0") << (tls ? "TLS server" : "plain server");
+        EXPECT_THROW(con.exec("set log_parameter_max_length = -1"), db::DbError);
+    }
 }
 
 } // namespace

@@ -285,6 +285,42 @@ TEST_P(OfficeSearch, RowsOfAnotherPeriodAreNeverShown)
     EXPECT_FALSE(op.ledgerQuery.dsFisaContAnalitic.active()) << "no rows shown under March";
 }
 
+// Anyone holding the program's account's password may try to leave
+// temporary objects named as what the program reads on a server session,
+// which a pooler then hands to the next operator: the server refuses to
+// make them, and the next search shows the company's own rows.
+TEST_P(OfficeSearch, TemporaryObjectsOfAnotherSessionNeverStandInForWhatASearchReads)
+{
+    const std::string expected = Operator(scratch, GetParam().pooled).search(1);
+    ASSERT_EQ(expected.rfind("failed", 0), std::string::npos) << expected;
+    ASSERT_NE(expected, "");
+    {
+        db::Connection intruder("intruder");
+        if (GetParam().pooled)
+            testsupport::configureThroughPooler(intruder, scratch.name());
+        else
+            scratch.configure(intruder);
+        intruder.setSslMode(db::SslMode::Prefer);
+        for (const char* sql : {"create temporary view view_contab_rulaj_reg_per as"
+                                " select * from public.view_contab_rulaj_reg_per where false",
+                                "create temporary table data_list as select * from public.data_list",
+                                "create temporary table emitent as select * from public.emitent"}) {
+            std::string refusal = "made";
+            try {
+                intruder.exec(sql);
+            } catch (const db::DbError& e) {
+                refusal = e.what();
+            }
+            EXPECT_NE(refusal.find("permission denied to create temporary tables"), std::string::npos)
+                << sql << ": " << refusal;
+        }
+    }
+    // Through the pooler, the session the intruder used is the next one handed out.
+    Operator op(scratch, GetParam().pooled);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(op.search(1), expected);
+}
+
 // The sign-in's datasets read through the pooler as they do directly: no
 // session start-up that a pooler refuses, dates and floats as ever.
 TEST(ThroughPooler, SignInDatasetsRead)

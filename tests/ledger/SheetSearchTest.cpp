@@ -110,6 +110,29 @@ TEST_F(Search, FailedPeriodWriteKeepsTheRowsAndFailedLedgerLeavesItClosed)
     EXPECT_FALSE(ledgerQuery.dsFisaContAnalitic.active());
 }
 
+// The program's account on the test's TLS server signs in with an md5
+// password, as on a server set up before PostgreSQL 14: a search through a
+// connection verified against the fixture's CA shows the rows; one that
+// trusts another authority is refused, the rows staying as they were.
+TEST_F(Search, SearchesOverVerifiedTlsWithAnMd5Password)
+{
+    ledgertest::LedgerData data(scratch);
+    data.opening({.soldDb = "100"});
+    data.line({.date = "2025-03-05", .dbcr = "DB", .valoare = "50"});
+    dm.conUlv.setTrustedRoots(testsupport::fixture().caFile);
+    EXPECT_EQ(message("411", QDate(2025, 3, 1), QDate(2025, 3, 31)), "ok");
+    EXPECT_EQ(ledgerQuery.dsFisaContAnalitic.recordCount(), 2);
+    EXPECT_EQ(periodRows(), "2025-03-01..2025-03-31");
+
+    dm.conUlv.disconnect();
+    dm.conUlv.setTrustedRoots(testsupport::fixture().otherCaFile);
+    EXPECT_NE(message("411", QDate(2025, 4, 1), QDate(2025, 4, 30))
+                  .find("The server's certificate is not signed by an authority this program trusts; the connection was refused."),
+              std::string::npos);
+    EXPECT_EQ(ledgerQuery.dsFisaContAnalitic.recordCount(), 2);
+    EXPECT_EQ(periodRows(), "2025-03-01..2025-03-31");
+}
+
 // A search's transaction sorts the largest accounts in memory: work_mem is
 // raised for that transaction only, and never lowered where the server
 // gives more.

@@ -3,7 +3,9 @@
 # roots file it stops and says how to go on; opting out by name configures
 # and says what that means; a password given on the command line is refused
 # and left out of the cache; a password file is read, and the password
-# appears neither in CMakeCache.txt nor in the generated header.
+# appears neither in CMakeCache.txt nor in the generated header, which only
+# its owner may read; with the tests configured, the build tree holds the
+# password for the test servers only when it is the demo servers' own.
 #   configure_test.sh SOURCE_DIR
 set -euo pipefail
 src=${1:?source dir}
@@ -54,9 +56,32 @@ if configure filed -DWMORV_CA_FILE="$work/ca/ca.crt" -DWMORV_DB_PASSWORD_FILE="$
   if grep -rqF "$secret" "$work/filed"; then bad "the password is in the build folder: $(grep -rlF "$secret" "$work/filed")"
   else ok "the password is nowhere in the build folder (cache, header, build rules)"; fi
   grep -q 'passwordCipher' "$header" && ok "the header carries the password enciphered" || bad "no cipher in the header"
+  [ "$(stat -c %a "$header")" = 600 ] && [ "$(stat -c %a "$(dirname "$header")")" = 700 ] \
+    && ok "the header and its folder are owner-only" \
+    || bad "the header has mode $(stat -c %a "$header"), its folder $(stat -c %a "$(dirname "$header")")"
 else
   cat "$work/filed.log" >&2
   bad "a verified build with a password file did not configure"
+fi
+
+# With the tests: the builder's password stays in the builder's file.
+if configure tested -DBUILD_TESTING=ON -DWMORV_CA_FILE="$work/ca/ca.crt" -DWMORV_DB_PASSWORD_FILE="$work/password"; then
+  [ ! -e "$work/tested/pgfixture-password" ] && ok "a builder's password: no copy for the test servers" \
+    || bad "a builder's password was copied into the build tree"
+  if grep -rqF "$secret" "$work/tested"; then bad "the password is in the test build folder: $(grep -rlF "$secret" "$work/tested")"
+  else ok "the password is nowhere in the test build folder"; fi
+  # The same tree reconfigured with the demo servers' password.
+  if configure tested -DBUILD_TESTING=ON -DWMORV_DB_PASSWORD_FILE=; then
+    [ "$(stat -c %a "$work/tested/pgfixture-password")" = 600 ] && [ -s "$work/tested/pgfixture-password" ] \
+      && ok "the demo servers' password: written for the test servers, owner-only" \
+      || bad "the demo servers' password was not written for the test servers"
+  else
+    cat "$work/tested.log" >&2
+    bad "reconfiguring with the demo servers' password failed"
+  fi
+else
+  cat "$work/tested.log" >&2
+  bad "a build with the tests did not configure"
 fi
 
 if [ "$failures" -eq 0 ]; then echo "configure: all checks passed"; else exit 1; fi

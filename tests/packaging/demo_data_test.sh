@@ -9,13 +9,12 @@ src=${1:?source dir}
 fixture_env=${2:?fixture env}
 
 while IFS='=' read -r key value; do
-  case "$key" in HOST | TLS_PORT | PASSWORD_FILE | ADMIN_USER) printf -v "$key" '%s' "$value" ;; esac
+  case "$key" in TLS_PORT | SOCKET_DIR_TLS | ADMIN_USER) printf -v "$key" '%s' "$value" ;; esac
 done <"$fixture_env"
-PGPASSWORD=$(head -n 1 "$PASSWORD_FILE")
-export PGPASSWORD
-# As the administrator, who owns what it loads; the program's account ulv
-# gets what server/schema grants it.
-conn() { echo "host=$HOST port=$TLS_PORT user=$ADMIN_USER sslmode=require dbname=$1"; }
+# As the administrator, who owns what it loads and signs in over the
+# server's local socket only; the program's account ulv gets what
+# server/schema grants it.
+conn() { echo "host=$SOCKET_DIR_TLS port=$TLS_PORT user=$ADMIN_USER dbname=$1"; }
 run_sql() { psql -X -q -At -v ON_ERROR_STOP=1 "$@"; }
 
 # The company data is keyed on these database names; the directory gets a

@@ -49,6 +49,9 @@ FixtureInfo load()
     info.poolerPort = std::stoi(env["POOLER_PORT"]);
     info.user = env["USER"];
     info.adminUser = env["ADMIN_USER"];
+    info.scramUser = env["SCRAM_USER"];
+    info.socketDirTls = env["SOCKET_DIR_TLS"];
+    info.socketDirPlain = env["SOCKET_DIR_PLAIN"];
     info.caFile = env["CA_FILE"];
     info.otherCaFile = env["OTHER_CA_FILE"];
     std::ifstream pw(env["PASSWORD_FILE"]);
@@ -77,6 +80,7 @@ void configure(db::Connection& con, const std::string& database, bool tls)
 void configureAsAdministrator(db::Connection& con, const std::string& database, bool tls)
 {
     configure(con, database, tls);
+    con.setServer(tls ? fixture().socketDirTls : fixture().socketDirPlain);
     con.setUserName(fixture().adminUser);
 }
 
@@ -94,6 +98,13 @@ ScratchDatabase::ScratchDatabase(const std::string& templateName, bool tls) : tl
     admin_.setSslMode(db::SslMode::Prefer);
     admin_.exec("drop database if exists \"" + name_ + "\"");
     admin_.exec("create database \"" + name_ + "\" template \"" + templateName + "\"");
+    // A database made from a template does not take the template's rights
+    // on the database itself. The one server/schema takes away (making
+    // temporary objects) is taken away from the copy too, as it is from
+    // every database the schema is loaded into.
+    if (admin_.exec("select has_database_privilege('" + fixture().user + "', $1, 'temporary')", {templateName}).text(0, 0)
+        == "f")
+        admin_.exec("revoke temporary on database \"" + name_ + "\" from public");
 }
 
 ScratchDatabase::~ScratchDatabase()
@@ -113,7 +124,8 @@ void ScratchDatabase::exec(const std::string& sql)
     const FixtureInfo& f = fixture();
     const std::string port = std::to_string(this->port());
     const char* keys[] = {"host", "port", "dbname", "user", "password", "sslmode", nullptr};
-    const char* values[] = {f.host.c_str(), port.c_str(), name_.c_str(), f.adminUser.c_str(), f.password.c_str(), "prefer",
+    const std::string& socketDir = tls_ ? f.socketDirTls : f.socketDirPlain;
+    const char* values[] = {socketDir.c_str(), port.c_str(), name_.c_str(), f.adminUser.c_str(), f.password.c_str(), "prefer",
                             nullptr};
     std::unique_ptr<PGconn, decltype(&PQfinish)> conn(PQconnectdbParams(keys, values, 0), &PQfinish);
     if (PQstatus(conn.get()) != CONNECTION_OK)

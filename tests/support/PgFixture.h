@@ -13,10 +13,13 @@ struct FixtureInfo {
     int plainPort = 0; // cluster that refuses TLS
     int poolerPort = 0; // pgbouncer in transaction pooling mode before the plain cluster
     std::string user;      // the program's account, with the rights server/schema grants it
-    std::string adminUser; // owns the databases and their objects (same password)
+    std::string adminUser; // owns the databases and their objects; signs in over the local socket only
+    std::string scramUser; // may only sign in, over TCP to the TLS cluster, its password (the same) kept as SCRAM
     std::string password;
     std::string caFile;      // the CA that signed the TLS cluster's certificate (for 127.0.0.1)
     std::string otherCaFile; // a CA that signed nothing of the fixture's
+    std::string socketDirTls;   // the clusters' local sockets
+    std::string socketDirPlain;
 };
 
 // Reads the fixture's description; throws when the test was not started by
@@ -25,7 +28,8 @@ const FixtureInfo& fixture();
 
 // Points a connection at a database of the fixture, with the test account.
 void configure(db::Connection& con, const std::string& database, bool tls = true);
-// The same as the administrator, who owns every object: for setting up a test's data.
+// The administrator, who owns every object, over the cluster's local socket:
+// for setting up a test's data.
 void configureAsAdministrator(db::Connection& con, const std::string& database, bool tls = true);
 // The program's account through the connection pooler: `database` must be on the plain cluster.
 void configureThroughPooler(db::Connection& con, const std::string& database);

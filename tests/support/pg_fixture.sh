@@ -7,8 +7,12 @@
 #   pg_fixture.sh server STATE_DIR tls|plain ACTION       for tests of a server that goes away:
 #       down (fast shutdown), up (start again), pause (SIGSTOP every process
 #       of the cluster), resume (SIGCONT). Only for a fixture of the test's own.
-# The "tls" cluster offers TLS with a self-signed certificate made at start; the
-# "plain" cluster refuses TLS. Both listen on 127.0.0.1 only, on free ports.
+# The "tls" cluster offers TLS with a certificate from a CA made at start, and
+# keeps the program's account's password as an md5 hash, as a server set up
+# before PostgreSQL 14 does (a role "ulv_scram" that may only sign in keeps
+# the same password as SCRAM); the "plain" cluster refuses TLS. The
+# administrator signs in over the clusters' local sockets only. Both listen
+# on 127.0.0.1 only, on free ports.
 # STATE_DIR/fixture.env tells the tests where they are.
 set -euo pipefail
 
@@ -23,6 +27,22 @@ pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 as_owner() {
   if [ "$(id -u)" = 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
 }
+
+owner_name() { if [ "$(id -u)" = 0 ]; then echo postgres; else id -un; fi; }
+
+# A process id read from a file that the servers' owner writes: taken only
+# when it is a number naming a process of that owner that runs the expected
+# program, and signalled as that owner (signal_as_owner), so that a forged
+# file reaches no other user's process.
+owned_pid() { # file program
+  local pid
+  pid=$(as_owner head -n 1 "$1" 2>/dev/null) || return 1
+  [[ $pid =~ ^[1-9][0-9]{0,9}$ ]] || return 1
+  [ "$(stat -c %U "/proc/$pid" 2>/dev/null)" = "$(owner_name)" ] || return 1
+  tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -q -- "$2" || return 1
+  echo "$pid"
+}
+signal_as_owner() { as_owner kill "$@"; }
 
 free_port() {
   python3 - <<'PY'
@@ -42,8 +62,9 @@ PY
 stop_base() { # base
   local base=$1 c
   [ -n "$base" ] && [ -d "$base" ] || return 0
-  if [ -f "$base/pooler/pgbouncer.pid" ]; then
-    kill "$(cat "$base/pooler/pgbouncer.pid")" 2>/dev/null || true
+  local pooler
+  if pooler=$(owned_pid "$base/pooler/pgbouncer.pid" pgbouncer); then
+    signal_as_owner "$pooler" 2>/dev/null || true
   fi
   for c in tls plain; do
     if [ -f "$base/$c/postmaster.pid" ]; then
@@ -83,9 +104,17 @@ start_cluster() { # name port ssl
       echo "ssl = off"
     fi
   } >>"$dir/postgresql.conf"
+  # Over TCP only the program's account (and, on the TLS cluster, a role
+  # that may only sign in, its password kept as SCRAM); the administrator
+  # and the superuser sign in over the socket, in the data folder that only
+  # the servers' owner may enter. "md5" lets a password kept as SCRAM sign
+  # in with SCRAM, and one kept as an md5 hash with md5: what a server
+  # upgraded from before 14 allows.
+  local method=scram-sha-256 tcp_roles=ulv
+  [ "$ssl" = on ] && method=md5 && tcp_roles=ulv,ulv_scram
   cat >"$dir/pg_hba.conf" <<HBA
 local all all trust
-host all all 127.0.0.1/32 scram-sha-256
+host all $tcp_roles 127.0.0.1/32 $method
 HBA
   if [ "$ssl" = on ]; then
     # A certificate for 127.0.0.1 from the run's own CA, so that verified
@@ -106,7 +135,8 @@ start_pooler() { # port server_port
   command -v pgbouncer >/dev/null || { echo "pgbouncer not found (install the pgbouncer package)" >&2; return 1; }
   as_owner mkdir "$dir"
   pw=$(head -n 1 "$password_file")
-  printf '"ulv" "%s"\n' "${pw//\"/\"\"}" | as_owner tee "$dir/userlist.txt" >/dev/null
+  # Owner-only from the moment the file exists.
+  printf '"ulv" "%s"\n' "${pw//\"/\"\"}" | as_owner bash -c 'umask 077 && cat >"$1"' _ "$dir/userlist.txt"
   as_owner chmod 600 "$dir/userlist.txt"
   as_owner tee "$dir/pgbouncer.ini" >/dev/null <<INI
 [databases]
@@ -146,20 +176,24 @@ local_ca() {
 
 # The schema is owned by an administrator role, as on a company's own
 # servers; the program's account ulv gets only what server/schema grants it.
-# The tests set up their data as the administrator (same password here).
+# The tests set up their data as the administrator, over the socket.
 load_schema() { # cluster
   local c=$1 pw
   pw=$(head -n 1 "$password_file")
   # The password goes to psql inside the SQL on its standard input, never
   # among its arguments, which every local user can list.
-  printf "create role ulv login password '%s';\ncreate role wmorv_admin login createdb password '%s';\n" \
-    "${pw//\'/\'\'}" "${pw//\'/\'\'}" | psql_as "$c" postgres postgres
+  local ulv_encryption=scram-sha-256
+  [ "$c" = tls ] && ulv_encryption=md5
+  printf "set password_encryption = '%s';\ncreate role ulv login password '%s';\nreset password_encryption;\ncreate role wmorv_admin login createdb;\n" \
+    "$ulv_encryption" "${pw//\'/\'\'}" | psql_as "$c" postgres postgres
+  [ "$c" = tls ] && printf "create role ulv_scram login password '%s';\n" "${pw//\'/\'\'}" | psql_as "$c" postgres postgres
   psql_as "$c" postgres postgres <<'SQL'
 create database ulv_mob owner wmorv_admin;
 create database company_tpl owner wmorv_admin;
 SQL
   # The sql folder is read by the postgres user; copy it where it may read.
-  cp -r "$sql_dir" "$base/sql" && chmod -R a+rX "$base/sql"
+  [ -d "$base/sql" ] || { cp -r "$sql_dir" "$base/sql" && chmod -R a+rX "$base/sql"; }
+  for f in "$base"/sql/roles/*.sql; do [ -e "$f" ] && psql_as "$c" postgres postgres -f "$f"; done
   for f in "$base"/sql/directory/*.sql; do [ -e "$f" ] && psql_as "$c" ulv_mob wmorv_admin -f "$f"; done
   for f in "$base"/sql/company/*.sql; do [ -e "$f" ] && psql_as "$c" company_tpl wmorv_admin -f "$f"; done
   # What a test adds as the administrator (tables, views of its own) the
@@ -187,20 +221,20 @@ watch_parent() { # parent base
 # The postmaster and its children.
 cluster_pids() { # cluster dir
   local pm
-  pm=$(head -n 1 "$1/postmaster.pid")
+  pm=$(owned_pid "$1/postmaster.pid" postgres) || { echo "no server runs in $1" >&2; return 1; }
   echo "$pm"
-  pgrep -P "$pm" || true
+  pgrep -P "$pm" -U "$(owner_name)" || true
 }
 
 server_action() { # cluster action
-  local base dir
+  local base dir pids
   base=$(cat "$state/base")
   dir="$base/$1"
   case "$2" in
     down) as_owner "$pgbin/pg_ctl" -D "$dir" -m fast -w stop >/dev/null ;;
     up) as_owner "$pgbin/pg_ctl" -D "$dir" -l "$base/$1.log" -w -t 60 start >/dev/null ;;
-    pause) kill -STOP $(cluster_pids "$dir") ;;
-    resume) kill -CONT $(cluster_pids "$dir") ;;
+    pause) pids=$(cluster_pids "$dir") && signal_as_owner -STOP $pids ;;
+    resume) pids=$(cluster_pids "$dir") && signal_as_owner -CONT $pids ;;
     *) echo "unknown server action $2" >&2; exit 2 ;;
   esac
 }
@@ -235,6 +269,7 @@ case "$cmd" in
       echo "POOLER_PORT=$pooler_port"
       echo "USER=ulv"
       echo "ADMIN_USER=wmorv_admin"
+      echo "SCRAM_USER=ulv_scram"
       echo "PASSWORD_FILE=$password_file"
       echo "SOCKET_DIR_TLS=$base/tls"
       echo "SOCKET_DIR_PLAIN=$base/plain"

@@ -5,7 +5,10 @@
 #    records every call's arguments;
 #  - the watchdog of a run stops only that run's servers: run A, then run B
 #    in the same state folder; when A's parent goes, B's servers keep running,
-#    and when B's parent goes, B's watchdog stops them.
+#    and when B's parent goes, B's watchdog stops them;
+#  - the pooler's user list is owner-only, and stopping a run signals no
+#    process whose id a file of the servers' owner names unless it is that
+#    owner's pooler: a process of this test's own named there lives on.
 #   pg_fixture_test.sh SOURCE_DIR PASSWORD_FILE
 set -euo pipefail
 src=${1:?source dir}
@@ -15,9 +18,13 @@ fixture=$src/tests/support/pg_fixture.sh
 work=$(mktemp -d /tmp/wmorv-fixture-test.XXXXXX)
 chmod 755 "$work"
 parents=()
+pooler_pid=
+as_owner() { if [ "$(id -u)" = 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi; }
 cleanup() {
   local p
   for p in "${parents[@]}"; do kill "$p" 2>/dev/null || true; done
+  # Run B's pooler, whose id file this test replaced (as the servers' owner).
+  [ -z "$pooler_pid" ] || as_owner kill "$pooler_pid" 2>/dev/null || true
   "$fixture" stop "$work/state" >/dev/null 2>&1 || true
   rm -rf "$work"
 }
@@ -88,10 +95,19 @@ up "$b_tls" && up "$b_plain" && ok "run A's watchdog left run B running" || bad 
 [ -f "$work/state/fixture.env" ] && ok "run B's state is kept" || bad "run B's state was removed"
 
 b_base=$(cat "$work/state/base")
+[ "$(as_owner stat -c %a "$b_base/pooler/userlist.txt")" = 600 ] && ok "the pooler's user list is owner-only" \
+  || bad "the pooler's user list has mode $(as_owner stat -c %a "$b_base/pooler/userlist.txt")"
+pooler_pid=$(as_owner head -n 1 "$b_base/pooler/pgbouncer.pid")
+sleep 300 &
+victim=$!
+parents+=("$victim")
+echo "$victim" | as_owner tee "$b_base/pooler/pgbouncer.pid" >/dev/null
 stop_parent "$parent_b"
 for _ in $(seq 1 30); do
   [ -e "$b_base" ] || break
   sleep 1
 done
 ! up "$b_tls" && [ ! -e "$b_base" ] && ok "run B's watchdog stopped run B" || bad "run B outlived its parent"
+kill -0 "$victim" 2>/dev/null && ok "a process named in the pooler's id file in its stead was left alone" \
+  || bad "stopping the run killed the process its pooler's id file named"
 exit $failed

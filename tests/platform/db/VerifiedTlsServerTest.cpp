@@ -6,10 +6,12 @@
 #include "dataset/DbError.h"
 
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -46,6 +48,43 @@ TEST(VerifiedTls, AcceptsTheServerItsRootsSignedWhateverTheSslMode)
     plain.setSslMode(db::SslMode::Prefer);
     plain.setTrustedRoots(f.caFile);
     EXPECT_NE(connectError(plain).find("does not support SSL"), std::string::npos) << connectError(plain);
+}
+
+// How libpq alone answers a verified connection that demands channel
+// binding: "connected", or its message.
+std::string connectRequiringBinding(const std::string& user)
+{
+    const auto& f = testsupport::fixture();
+    const std::string port = std::to_string(f.tlsPort);
+    const char* keys[] = {"host", "port", "dbname", "user", "password", "sslmode", "sslrootcert", "channel_binding",
+                          nullptr};
+    const char* values[] = {f.host.c_str(), port.c_str(), "ulv_mob", user.c_str(), f.password.c_str(), "verify-full",
+                            f.caFile.c_str(), "require", nullptr};
+    std::unique_ptr<PGconn, decltype(&PQfinish)> conn(PQconnectdbParams(keys, values, 0), &PQfinish);
+    return PQstatus(conn.get()) == CONNECTION_OK ? "connected" : PQerrorMessage(conn.get());
+}
+
+// The fixture's TLS server keeps the program's account's password as an md5
+// hash, as servers set up before PostgreSQL 14 do, and another role's as
+// SCRAM. A verified connection signs both in: md5 where the server offers
+// no SCRAM, SCRAM with channel binding where it does.
+TEST(VerifiedTls, SignsInWithAnMd5PasswordAndWithScram)
+{
+    const auto& f = testsupport::fixture();
+    // What the server offers each account: binding is not possible with md5.
+    EXPECT_NE(connectRequiringBinding(f.user).find("channel binding required but not supported"), std::string::npos)
+        << "the fixture's " << f.user << " should sign in with md5: " << connectRequiringBinding(f.user);
+    EXPECT_EQ(connectRequiringBinding(f.scramUser), "connected") << "SCRAM with channel binding";
+
+    for (const std::string& user : {f.user, f.scramUser}) {
+        db::Connection con("conUlvMob");
+        testsupport::configure(con, "ulv_mob");
+        con.setUserName(user);
+        con.setTrustedRoots(f.caFile);
+        ASSERT_EQ(connectError(con), "connected") << user;
+        EXPECT_TRUE(con.usesSsl());
+        EXPECT_EQ(std::string(con.exec("select current_user").text(0, 0)), user);
+    }
 }
 
 TEST(VerifiedTls, RefusesAnotherAuthorityAndAnotherHostWithClearErrors)
