@@ -1,6 +1,7 @@
 #include "TfFisaContA_Morv.h"
 
-#include "AccountTotals.h"
+#include "AccountBalances.h"
+#include "AccountBalancesWindow.h"
 #include "DateEdit.h"
 #include "ExportName.h"
 #include "PeriodRule.h"
@@ -260,8 +261,7 @@ TfFisaContA_Morv::TfFisaContA_Morv(TdmCon& dm, std::function<TfrmConts_select&()
     QAction* exportPdf = new QAction(tr("Export PDF..."), this);
     exportPdf->setObjectName(QStringLiteral("actExportPdf"));
     QAction* accountTotals = addGridCommand(tr("Account totals"), QStringLiteral("actAccountTotals"));
-    connect(accountTotals, &QAction::triggered, this,
-            guarded([this] { ui->cxGrid1->applyView(ledger::showAccountTotals); }));
+    connect(accountTotals, &QAction::triggered, this, guarded(this, &TfFisaContA_Morv::actAccountTotalsExecute));
     sheetView_->addOptions();
     QAction* resetLayoutAction = addGridCommand(tr("Reset layout"), QStringLiteral("actResetLayout"));
     connect(resetLayoutAction, &QAction::triggered, this, guarded(this, &TfFisaContA_Morv::resetLayout));
@@ -480,6 +480,22 @@ void TfFisaContA_Morv::openExported(const QString& path)
     else
         ui->StatusBar1->showMessage(tr("The file \"%1\" could not be opened").arg(path));
 }
+
+void TfFisaContA_Morv::actAccountTotalsExecute()
+{
+    // The balances come from the rows the search read, in the ledger's own
+    // order: whatever the grid shows first or last under a sort, a filter or
+    // a grouping is not an account's opening or closing balance.
+    if (!dsFisaContAnalitic.active())
+        throw std::runtime_error(tr("Search first: the balances are those of the rows a search reads.").toStdString());
+    if (!accountBalances_)
+        accountBalances_ = new ledger::AccountBalancesWindow(desktop_, saveDialog_, this);
+    accountBalances_->showStatement(ledger::accountBalances(dsFisaContAnalitic),
+                                    ledger::sheetHeading(dm_, ledgerQuery, desktop_, QDateTime::currentDateTime()),
+                                    sheetView_->hideIdleAccounts()->isChecked());
+}
+
+ledger::AccountBalancesWindow* TfFisaContA_Morv::accountBalancesWindow() const { return accountBalances_; }
 
 void TfFisaContA_Morv::actPrintPreviewExecute()
 {
