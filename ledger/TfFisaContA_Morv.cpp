@@ -22,11 +22,14 @@
 #include "desktop/SaveFileDialog.h"
 #include "grid/FindAndCopy.h"
 #include "grid/GridView.h"
+#include "gridstate/ViewState.h"
 #include "grid/NavigatorBar.h"
 #include "report/GridPrinter.h"
 #include "report/GridWorkbookExport.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHideEvent>
@@ -216,6 +219,11 @@ TfFisaContA_Morv::TfFisaContA_Morv(TdmCon& dm, std::function<TfrmConts_select&()
     g->setDataSource(&ledgerQuery.dsouFisaContAnalitic);
     g->setColumns(sheetColumns());
     sheetView_ = new ledger::SheetView(this, g, ui->StatusBar1, sheetColumns());
+    // The amounts in the account's currency add up per currency only; the lei ones always.
+    g->applyView([](grid::ViewState& v) {
+        for (const char* field : {"valoare_db", "valoare_cr", "sold_final"})
+            v.setCurrencyField(field, "moneda");
+    });
     g->setTableStyleSheet(dm.GridTableViewStyleSheetDevExpress);
     g->setNavigatorVisible(true);
     g->setFilterRowVisible(false);

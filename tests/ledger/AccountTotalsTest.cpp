@@ -14,6 +14,7 @@
 #include "grid/GridView.h"
 #include "gridstate/ViewState.h"
 #include "ledger/AccountBalancesWindow.h"
+#include "ledger/AccountTotals.h"
 #include "ledger/DateEdit.h"
 #include "ledger/TfFisaContA_Morv.h"
 
@@ -282,6 +283,47 @@ private slots:
         QCOMPARE(paper.linesWith("Total 411 in lei lei 149.70 5.00 1,087.25 69.80 1,162.25 0.10").size(), std::size_t{1});
         QCOMPARE(paper.linesWith("Total in EUR EUR 10.00 0.00 0.00 10.00 0.00 0.00").size(), std::size_t{1});
         QCOMPARE(paper.linesWith("Total in RON RON 100.00 5.00 1,087.25 20.00 1,162.25 0.00").size(), std::size_t{1});
+    }
+
+    // The sheet's own footer and group lines never add up amounts of two
+    // currencies: per account (one currency each) they add up, over the
+    // whole account they say why they do not; the lei columns add up.
+    void theSheetNeverAddsTwoCurrencies()
+    {
+        QVERIFY2(!xlsxtest::pythonWithOpenpyxl().empty(), "No python3 with openpyxl: install python3-openpyxl");
+        searchMarch411();
+        sheet->cxGrid1()->applyView(ledger::showAccountTotals);
+        const int db = columnOf(view(), "valoare_db"), cr = columnOf(view(), "valoare_cr"),
+                  dbLei = columnOf(view(), "valoare_db_lei");
+        QCOMPARE(view().footerText(db), QStringLiteral("1,087.25")); // debits in lei accounts alone
+        QCOMPARE(view().footerText(cr), QStringLiteral("not added: several currencies"));
+        QCOMPARE(view().footerText(dbLei), QStringLiteral("1,087.25"));
+        QCOMPARE(view().rowCount(), 5);
+        const grid::GroupRow c003 = view().groupRow(2);
+        QCOMPARE(view().format().summaryText(c003.value), QStringLiteral("C003"));
+        QCOMPARE(view().format().summaryText(view().groupValue(c003.index, cr)), QStringLiteral("10.00"));
+
+        const QString book = folder->filePath(QStringLiteral("Sheet.xlsx"));
+        saveDialog->answer = book;
+        QTest::mouseClick(sheet->ButtonExportExcel(), Qt::LeftButton);
+        // M valoare_cr once conta is grouped: the footer's credits hold RON and EUR.
+        const std::map<QString, QString> cells = cellsOf(readBack("dump", book));
+        int texts = 0;
+        for (const auto& [ref, value] : cells)
+            if (value == QLatin1String("'not added: several currencies'")) {
+                QVERIFY2(ref.startsWith(QLatin1Char('M')), qPrintable(ref));
+                ++texts;
+            }
+        QCOMPARE(texts, 1);
+        for (const std::string& f : readBack("formulas", book))
+            QVERIFY2(f.find("(9,M2:") == std::string::npos, f.c_str());
+
+        const QString pdf = folder->filePath(QStringLiteral("Sheet.pdf"));
+        saveDialog->answer = pdf;
+        action("actExportPdf")->trigger();
+        const pdftest::PdfText paper = pdftest::readPdf(pdf.toStdString());
+        QCOMPARE(paper.exitCode, 0);
+        QVERIFY(!paper.linesWith("not added: several currencies").empty());
     }
 
     void captionsInRomanian()
