@@ -513,7 +513,12 @@ void TfFisaContA_Morv::actPrintPreviewExecute()
 
 void TfFisaContA_Morv::actExportPdfExecute()
 {
-    const std::optional<QString> chosen = saveDialog_.run(this, QStringLiteral("*.pdf"), ledger::proposedPdfPath(desktop_));
+    // Where the operator put the last PDF, under the name of the day: PDFs
+    // are kept elsewhere than the workbooks, and asked for again there.
+    QString proposed = ledger::proposedPdfPath(desktop_);
+    if (!lastPdfFolder_.isEmpty())
+        proposed = QDir(lastPdfFolder_).filePath(QFileInfo(proposed).fileName());
+    const std::optional<QString> chosen = saveDialog_.run(this, QStringLiteral("*.pdf"), proposed);
     if (!chosen)
         return;
     const QString written = ledger::withPdfExtension(*chosen);
@@ -524,6 +529,7 @@ void TfFisaContA_Morv::actExportPdfExecute()
                                 ledger::sheetHeading(dm_, ledgerQuery, desktop_, QDateTime::currentDateTime()), written,
                                 ledger::inAllUsersFolder(desktop_, written));
     }
+    lastPdfFolder_ = QFileInfo(written).absolutePath();
     openExported(written);
     // Named where the workbook's last file is, so that a click opens it again.
     showLastExport(written);

@@ -111,4 +111,5 @@ private:
     int ledgerListener_ = 0;
     ledger::SheetView* sheetView_ = nullptr; // the options and the kept layout; a child of the window
     ledger::AccountBalancesWindow* accountBalances_ = nullptr; // a child window, made when first asked for
+    QString lastPdfFolder_; // where the last PDF was written; empty: none yet
 };
