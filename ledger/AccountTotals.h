@@ -6,14 +6,13 @@ class ViewState;
 
 namespace ledger {
 
-// The account statement in one step: the sheet grouped by analytic account
-// (`conta`) in the ledger's own order, each group and the footer giving the
-// opening balance (First), the debit and credit turnovers (Sum) and the
-// closing balance with its side (Last), in lei and in the account's
-// currency; the footer shown, the other summaries, the sorting and the
-// other groupings dropped. The ledger's order puts each account's opening
-// row first and its movements after it by date, so that First and Last of
-// the running balance are its balance before and after the period.
+// The sheet grouped by analytic account (`conta`) in the ledger's own
+// order, each group and the footer giving the First and Last of the running
+// balance and the Sum of the turnovers; the footer shown, the other
+// summaries, the sorting and the other groupings dropped. These are
+// summaries of what the view shows: a later sort or filter changes which
+// row is first or last. The balances themselves come from the rows in the
+// ledger's order (AccountBalances), whatever the view.
 void showAccountTotals(grid::ViewState& view);
 
 } // namespace ledger

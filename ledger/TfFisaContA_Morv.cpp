@@ -1,6 +1,7 @@
 #include "TfFisaContA_Morv.h"
 
-#include "AccountTotals.h"
+#include "AccountBalances.h"
+#include "AccountBalancesWindow.h"
 #include "DateEdit.h"
 #include "ExportName.h"
 #include "PeriodRule.h"
@@ -21,11 +22,14 @@
 #include "desktop/SaveFileDialog.h"
 #include "grid/FindAndCopy.h"
 #include "grid/GridView.h"
+#include "gridstate/ViewState.h"
 #include "grid/NavigatorBar.h"
 #include "report/GridPrinter.h"
 #include "report/GridWorkbookExport.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHideEvent>
@@ -224,6 +228,11 @@ TfFisaContA_Morv::TfFisaContA_Morv(TdmCon& dm, std::function<TfrmConts_select&()
     g->setDataSource(&ledgerQuery.dsouFisaContAnalitic);
     g->setColumns(sheetColumns());
     sheetView_ = new ledger::SheetView(this, g, ui->StatusBar1, sheetColumns());
+    // The amounts in the account's currency add up per currency only; the lei ones always.
+    g->applyView([](grid::ViewState& v) {
+        for (const char* field : {"valoare_db", "valoare_cr", "sold_final"})
+            v.setCurrencyField(field, "moneda");
+    });
     g->setTableStyleSheet(dm.GridTableViewStyleSheetDevExpress);
     g->setNavigatorVisible(true);
     g->setFilterRowVisible(false);
@@ -269,8 +278,7 @@ TfFisaContA_Morv::TfFisaContA_Morv(TdmCon& dm, std::function<TfrmConts_select&()
     QAction* exportPdf = new QAction(tr("Export PDF..."), this);
     exportPdf->setObjectName(QStringLiteral("actExportPdf"));
     QAction* accountTotals = addGridCommand(tr("Account totals"), QStringLiteral("actAccountTotals"));
-    connect(accountTotals, &QAction::triggered, this,
-            guarded([this] { ui->cxGrid1->applyView(ledger::showAccountTotals); }));
+    connect(accountTotals, &QAction::triggered, this, guarded(this, &TfFisaContA_Morv::actAccountTotalsExecute));
     sheetView_->addOptions();
     QAction* resetLayoutAction = addGridCommand(tr("Reset layout"), QStringLiteral("actResetLayout"));
     connect(resetLayoutAction, &QAction::triggered, this, guarded(this, &TfFisaContA_Morv::resetLayout));
@@ -494,6 +502,22 @@ void TfFisaContA_Morv::openExported(const QString& path)
         ui->StatusBar1->showMessage(tr("The file \"%1\" could not be opened").arg(path));
 }
 
+void TfFisaContA_Morv::actAccountTotalsExecute()
+{
+    // The balances come from the rows the search read, in the ledger's own
+    // order: whatever the grid shows first or last under a sort, a filter or
+    // a grouping is not an account's opening or closing balance.
+    if (!dsFisaContAnalitic.active())
+        throw std::runtime_error(tr("Search first: the balances are those of the rows a search reads.").toStdString());
+    if (!accountBalances_)
+        accountBalances_ = new ledger::AccountBalancesWindow(desktop_, saveDialog_, this);
+    accountBalances_->showStatement(ledger::accountBalances(dsFisaContAnalitic),
+                                    ledger::sheetHeading(dm_, ledgerQuery, desktop_, QDateTime::currentDateTime()),
+                                    sheetView_->hideIdleAccounts()->isChecked());
+}
+
+ledger::AccountBalancesWindow* TfFisaContA_Morv::accountBalancesWindow() const { return accountBalances_; }
+
 void TfFisaContA_Morv::actPrintPreviewExecute()
 {
     ledger::showPrintPreview(this, ui->cxGrid1->viewState(),
@@ -502,7 +526,12 @@ void TfFisaContA_Morv::actPrintPreviewExecute()
 
 void TfFisaContA_Morv::actExportPdfExecute()
 {
-    const std::optional<QString> chosen = saveDialog_.run(this, QStringLiteral("*.pdf"), ledger::proposedPdfPath(desktop_));
+    // Where the operator put the last PDF, under the name of the day: PDFs
+    // are kept elsewhere than the workbooks, and asked for again there.
+    QString proposed = ledger::proposedPdfPath(desktop_);
+    if (!lastPdfFolder_.isEmpty())
+        proposed = QDir(lastPdfFolder_).filePath(QFileInfo(proposed).fileName());
+    const std::optional<QString> chosen = saveDialog_.run(this, QStringLiteral("*.pdf"), proposed);
     if (!chosen)
         return;
     const QString written = ledger::withPdfExtension(*chosen);
@@ -513,6 +542,7 @@ void TfFisaContA_Morv::actExportPdfExecute()
                                 ledger::sheetHeading(dm_, ledgerQuery, desktop_, QDateTime::currentDateTime()), written,
                                 ledger::inAllUsersFolder(desktop_, written));
     }
+    lastPdfFolder_ = QFileInfo(written).absolutePath();
     openExported(written);
     // Named where the workbook's last file is, so that a click opens it again.
     showLastExport(written);

@@ -23,6 +23,7 @@ namespace grid {
 class GridView;
 }
 namespace ledger {
+class AccountBalancesWindow;
 class DateEdit;
 class SheetView;
 }
@@ -59,6 +60,8 @@ public:
     QPushButton* btnStop() const;
     QStatusBar* StatusBar1() const;
     grid::GridView* cxGrid1() const;
+    // The statement of balances per analytic account; none until "Account totals" first opens it.
+    ledger::AccountBalancesWindow* accountBalancesWindow() const;
 
 public slots:
     void FormCreate();
@@ -70,6 +73,7 @@ public slots:
     void btnCautaClick();
     void ButtonExportExcelClick();
     void LabelPathSaveClick();
+    void actAccountTotalsExecute();
     void actPrintPreviewExecute();
     void actExportPdfExecute();
 
@@ -106,4 +110,6 @@ private:
     ledger::ShownResult shownResult_;
     int ledgerListener_ = 0;
     ledger::SheetView* sheetView_ = nullptr; // the options and the kept layout; a child of the window
+    ledger::AccountBalancesWindow* accountBalances_ = nullptr; // a child window, made when first asked for
+    QString lastPdfFolder_; // where the last PDF was written; empty: none yet
 };

@@ -21,6 +21,10 @@
         <translation>Totaluri pe cont</translation>
     </message>
     <message>
+        <source>Search first: the balances are those of the rows a search reads.</source>
+        <translation>Căutați întâi: soldurile sunt cele ale rândurilor citite de o căutare.</translation>
+    </message>
+    <message>
         <source>Amounts with two decimals</source>
         <translation>Sume cu două zecimale</translation>
     </message>
@@ -113,6 +117,129 @@
     <message>
         <source>No rows for the account &apos;%1&apos; in the period %2</source>
         <translation>Niciun rand pentru contul &apos;%1&apos; in perioada %2</translation>
+    </message>
+</context>
+<context>
+    <name>ledger::AccountBalancesWindow</name>
+    <message>
+        <source>Balances per account</source>
+        <translation>Solduri pe conturi</translation>
+    </message>
+    <message>
+        <source>Analytic account</source>
+        <translation>Cont analitic</translation>
+    </message>
+    <message>
+        <source>Currency</source>
+        <translation>Monedă</translation>
+    </message>
+    <message>
+        <source>Opening debit, lei</source>
+        <translation>Sold inițial debitor lei</translation>
+    </message>
+    <message>
+        <source>Opening credit, lei</source>
+        <translation>Sold inițial creditor lei</translation>
+    </message>
+    <message>
+        <source>Debit turnover, lei</source>
+        <translation>Rulaj debitor lei</translation>
+    </message>
+    <message>
+        <source>Credit turnover, lei</source>
+        <translation>Rulaj creditor lei</translation>
+    </message>
+    <message>
+        <source>Closing debit, lei</source>
+        <translation>Sold final debitor lei</translation>
+    </message>
+    <message>
+        <source>Closing credit, lei</source>
+        <translation>Sold final creditor lei</translation>
+    </message>
+    <message>
+        <source>Opening debit, currency</source>
+        <translation>Sold inițial debitor valută</translation>
+    </message>
+    <message>
+        <source>Opening credit, currency</source>
+        <translation>Sold inițial creditor valută</translation>
+    </message>
+    <message>
+        <source>Debit turnover, currency</source>
+        <translation>Rulaj debitor valută</translation>
+    </message>
+    <message>
+        <source>Credit turnover, currency</source>
+        <translation>Rulaj creditor valută</translation>
+    </message>
+    <message>
+        <source>Closing debit, currency</source>
+        <translation>Sold final debitor valută</translation>
+    </message>
+    <message>
+        <source>Closing credit, currency</source>
+        <translation>Sold final creditor valută</translation>
+    </message>
+    <message>
+        <source>Opening debit</source>
+        <translation>Sold inițial debitor</translation>
+    </message>
+    <message>
+        <source>Opening credit</source>
+        <translation>Sold inițial creditor</translation>
+    </message>
+    <message>
+        <source>Debit turnover</source>
+        <translation>Rulaj debitor</translation>
+    </message>
+    <message>
+        <source>Credit turnover</source>
+        <translation>Rulaj creditor</translation>
+    </message>
+    <message>
+        <source>Closing debit</source>
+        <translation>Sold final debitor</translation>
+    </message>
+    <message>
+        <source>Closing credit</source>
+        <translation>Sold final creditor</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>Accounts</source>
+        <translation>Conturi</translation>
+    </message>
+    <message>
+        <source>Total %1 in lei</source>
+        <translation>Total %1 în lei</translation>
+    </message>
+    <message>
+        <source>Total in %1</source>
+        <translation>Total în %1</translation>
+    </message>
+    <message>
+        <source>Hide accounts without balance or movement</source>
+        <translation>Ascunde conturile fără sold și fără mișcări</translation>
+    </message>
+    <message>
+        <source>Export Excel</source>
+        <translation>Export Excel</translation>
+    </message>
+    <message>
+        <source>Print preview...</source>
+        <translation>Previzualizare tipărire...</translation>
+    </message>
+    <message>
+        <source>Export PDF...</source>
+        <translation>Exportă în PDF...</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; could not be opened</source>
+        <translation>Fișierul „%1” nu a putut fi deschis</translation>
     </message>
 </context>
 </TS>

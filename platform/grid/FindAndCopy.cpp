@@ -131,6 +131,9 @@ FindBox::FindBox(GridView& grid)
     next_->setText(QCoreApplication::translate("grid", "Find next"));
     next_->setAutoRaise(true);
     status_->setObjectName(QStringLiteral("findStatus"));
+    // It repeats the text searched for, which may be a cell pasted from a
+    // server's value: shown as written, never read as markup.
+    status_->setTextFormat(Qt::PlainText);
     auto* close = new QToolButton(this);
     close->setObjectName(QStringLiteral("findClose"));
     close->setText(QStringLiteral("\u00d7"));

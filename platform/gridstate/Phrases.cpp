@@ -50,9 +50,15 @@ QString filterPhrase(const ViewState& state)
     return parts.join(QCoreApplication::translate("gridstate", " and "));
 }
 
-QString summaryPhrase(const ViewState& state, int id, SummaryKind kind, const CellValue& value, bool inGroupRow)
+QString severalCurrenciesText()
 {
-    const QString text = state.format().summaryText(value);
+    return QCoreApplication::translate("gridstate", "not added: several currencies");
+}
+
+QString summaryPhrase(const ViewState& state, int id, SummaryKind kind, const CellValue& value, bool inGroupRow,
+                      bool severalCurrencies)
+{
+    const QString text = severalCurrencies ? severalCurrenciesText() : state.format().summaryText(value);
     const QString& caption = state.column(id).caption;
     if (inGroupRow)
         return (kind == SummaryKind::Sum ? caption
@@ -65,7 +71,7 @@ QString footerPhrase(const ViewState& state, int id, SummaryKind kind)
 {
     if (kind == SummaryKind::None || state.visibleIndexOf(id) < 0)
         return {};
-    return summaryPhrase(state, id, kind, state.footerValue(id, kind), false);
+    return summaryPhrase(state, id, kind, state.footerValue(id, kind), false, state.severalCurrencies(id, kind));
 }
 
 QString recordPhrase(int record, int records, int hidden)
@@ -87,7 +93,8 @@ QString groupSummaryPhrase(const ViewState& state, int groupIndex)
         const int id = state.visibleColumn(v);
         for (SummaryKind kind : state.summaries(id)) {
             QStringList& part = kind == SummaryKind::First ? first : kind == SummaryKind::Last ? last : middle;
-            part.push_back(summaryPhrase(state, id, kind, state.groupValue(groupIndex, id, kind), true));
+            part.push_back(summaryPhrase(state, id, kind, state.groupValue(groupIndex, id, kind), true,
+                                         state.severalCurrencies(id, kind, groupIndex)));
         }
     }
     return (first + middle + last).join(QStringLiteral("   "));

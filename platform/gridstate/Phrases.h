@@ -30,7 +30,11 @@ QString filterPhrase(const ViewState& state);
 
 // A summary's value as the footer (or, `inGroupRow`, a group row) shows it:
 // named by its kind unless a sum; in a group row named by the column too.
-QString summaryPhrase(const ViewState& state, int id, SummaryKind kind, const CellValue& value, bool inGroupRow);
+// With severalCurrencies the figure is not added up, and the phrase says why.
+QString summaryPhrase(const ViewState& state, int id, SummaryKind kind, const CellValue& value, bool inGroupRow,
+                      bool severalCurrencies = false);
+// What a figure left out for holding several currencies shows.
+QString severalCurrenciesText();
 
 // The footer cell's text of one summary.
 QString footerPhrase(const ViewState& state, int id, SummaryKind kind);

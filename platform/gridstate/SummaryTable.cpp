@@ -8,7 +8,9 @@
 #include "dataset/Dataset.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 
 namespace grid {
 
@@ -113,6 +115,7 @@ void SummaryTable::ensure() const
                 s.groups.resize(grouping.empty() ? 1 : groups.size());
                 s.total = {};
                 summarize(*rows, c.field, c.kind, kind, slotOfRow, s.groups);
+                markMixedCurrencies(id, s);
                 if (grouping.empty()) {
                     s.total = s.groups.front();
                     s.groups.clear();
@@ -132,6 +135,92 @@ void SummaryTable::ensure() const
     }
     dirty_ = false;
     generation_ = generation;
+}
+
+void SummaryTable::setCurrencyField(const std::string& amountField, const std::string& currencyField)
+{
+    currencyFieldOf_[amountField] = currencyField;
+    dirty_ = true;
+}
+
+// Marks the groups (s.groups laid out as the grouping's nodes, or the one
+// total when nothing is grouped) whose rows with an amount name more than
+// one currency, inner groups merged into the groups around them.
+void SummaryTable::markMixedCurrencies(int id, ColumnSummary& s) const
+{
+    s.groupsMixed.clear();
+    s.totalMixed = false;
+    const auto tie = currencyFieldOf_.find(columns_.at(id).def.field);
+    const db::RowStore* rows = rows_.store();
+    if (tie == currencyFieldOf_.end() || !rows)
+        return;
+    int currencyField = -1;
+    for (int c = 0; c < columns_.count(); ++c)
+        if (columns_.at(c).def.field == tie->second)
+            currencyField = columns_.at(c).field;
+    if (currencyField < 0)
+        return;
+    const int amountField = columns_.at(id).field;
+    const std::size_t slotCount = std::max<std::size_t>(1, s.groups.size());
+    std::vector<std::optional<std::string_view>> currency(slotCount);
+    std::vector<std::uint8_t> mixed(slotCount, 0);
+    const int n = std::min(rows->rowCount(), static_cast<int>(slots_.size()));
+    for (int row = 0; row < n; ++row) {
+        const std::int32_t slot = slots_[static_cast<std::size_t>(row)];
+        if (slot < 0 || rows->isNull(row, amountField))
+            continue;
+        const std::string_view code = rows->isNull(row, currencyField) ? std::string_view() : rows->text(row, currencyField);
+        auto& seen = currency[static_cast<std::size_t>(slot)];
+        if (!seen)
+            seen = code;
+        else if (*seen != code)
+            mixed[static_cast<std::size_t>(slot)] = 1;
+    }
+    // Groups hold their inner groups: a group is mixed when an inner one is
+    // or when two of them name different currencies.
+    const std::vector<RowPipeline::GroupNode>& groups = rows_.groups();
+    if (!rows_.grouping().empty()) {
+        for (std::size_t node = groups.size(); node-- > 0;) {
+            const RowPipeline::GroupNode& g = groups[node];
+            for (auto child = node + 1; child < static_cast<std::size_t>(g.subtreeEnd);
+                 child = static_cast<std::size_t>(groups[child].subtreeEnd)) {
+                if (mixed[child])
+                    mixed[node] = 1;
+                if (currency[child]) {
+                    if (!currency[node])
+                        currency[node] = currency[child];
+                    else if (*currency[node] != *currency[child])
+                        mixed[node] = 1;
+                }
+            }
+        }
+        std::optional<std::string_view> whole;
+        for (std::size_t node = 0; node < groups.size(); node = static_cast<std::size_t>(groups[node].subtreeEnd)) {
+            s.totalMixed = s.totalMixed || mixed[node];
+            if (currency[node]) {
+                if (whole && *whole != *currency[node])
+                    s.totalMixed = true;
+                whole = whole ? whole : currency[node];
+            }
+        }
+        s.groupsMixed = std::move(mixed);
+    } else {
+        s.totalMixed = mixed.front() != 0;
+    }
+}
+
+bool SummaryTable::severalCurrencies(int id, SummaryKind kind, int groupIndex) const
+{
+    if (kind != SummaryKind::Sum && kind != SummaryKind::Average)
+        return false;
+    if (!shown(id, kind) || !currencyFieldOf_.contains(columns_.at(id).def.field))
+        return false;
+    const ColumnSummary* s = columnSummary(id, kind);
+    if (!s)
+        return false;
+    if (groupIndex < 0)
+        return s->totalMixed;
+    return static_cast<std::size_t>(groupIndex) < s->groupsMixed.size() && s->groupsMixed[static_cast<std::size_t>(groupIndex)];
 }
 
 const SummaryTable::ColumnSummary* SummaryTable::columnSummary(int id, SummaryKind kind) const
@@ -167,7 +256,7 @@ CellValue SummaryTable::footerValue(int id, SummaryKind kind) const
         return rows_.store() ? edgeValue(0, static_cast<std::int32_t>(rows_.rows().size()), id, kind) : CellValue{};
     }
     const ColumnSummary* s = columnSummary(id, kind);
-    return s ? summaryValue(s->total, kind, columns_.at(id).kind) : CellValue{};
+    return s && !s->totalMixed ? summaryValue(s->total, kind, columns_.at(id).kind) : CellValue{};
 }
 
 CellValue SummaryTable::groupValue(int groupIndex, int id, SummaryKind kind) const
@@ -184,6 +273,8 @@ CellValue SummaryTable::groupValue(int groupIndex, int id, SummaryKind kind) con
     }
     const ColumnSummary* s = columnSummary(id, kind);
     if (!s || groupIndex < 0 || static_cast<std::size_t>(groupIndex) >= s->groups.size())
+        return {};
+    if (static_cast<std::size_t>(groupIndex) < s->groupsMixed.size() && s->groupsMixed[static_cast<std::size_t>(groupIndex)])
         return {};
     return summaryValue(s->groups[static_cast<std::size_t>(groupIndex)], kind, columns_.at(id).kind);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -36,13 +37,28 @@ public:
     CellValue footerValue(int id, SummaryKind kind) const;
     CellValue groupValue(int groupIndex, int id, SummaryKind kind) const;
 
+    // The amounts of the column showing `amountField` are in the currency
+    // that the column showing `currencyField` names on each row: a Sum or an
+    // Average over rows of more than one currency would add up amounts of
+    // different currencies, so it has no value (null) and says why
+    // (severalCurrencies). Kept by field, whatever columns come later.
+    void setCurrencyField(const std::string& amountField, const std::string& currencyField);
+    // The figure `kind` of the column over the footer's rows (groupIndex -1)
+    // or a group's is left out because those rows hold several currencies.
+    bool severalCurrencies(int id, SummaryKind kind, int groupIndex = -1) const;
+
     std::size_t bytesUsed() const;
 
 private:
     struct ColumnSummary {
         std::vector<SummaryTotals> groups; // by group node
         SummaryTotals total;
+        // Where the column has a currency: the groups and the whole whose
+        // rows hold amounts of more than one currency.
+        std::vector<std::uint8_t> groupsMixed;
+        bool totalMixed = false;
     };
+    void markMixedCurrencies(int id, ColumnSummary& s) const;
 
     void check(int id, SummaryKind kind) const;
     // The column lists the summary and is on screen.
@@ -57,6 +73,7 @@ private:
     const RowPipeline& rows_;
     std::map<int, std::vector<SummaryKind>> summaries_; // by column id, in the order given
     bool footerVisible_ = false;
+    std::map<std::string, std::string> currencyFieldOf_; // amount field -> the field naming its currency
     mutable bool dirty_ = true;
     mutable std::uint64_t generation_ = 0; // of the rows the figures were made from
     mutable std::map<std::pair<int, SummaryKind>, ColumnSummary> cache_; // the visible columns' summaries

@@ -188,6 +188,18 @@ public:
     CellValue footerValue(int id, SummaryKind kind) const { return summaries_.footerValue(id, kind); }
     CellValue groupValue(int groupIndex, int id) const { return groupValue(groupIndex, id, summary(id)); }
     CellValue groupValue(int groupIndex, int id, SummaryKind kind) const { return summaries_.groupValue(groupIndex, id, kind); }
+    // Amounts of `amountField` are in the currency `currencyField` names on
+    // each row: their Sum and Average over rows of several currencies are
+    // not added up (null), and say so.
+    void setCurrencyField(const std::string& amountField, const std::string& currencyField)
+    {
+        summaries_.setCurrencyField(amountField, currencyField);
+    }
+    // The footer's (groupIndex -1) or a group's figure left out for holding several currencies.
+    bool severalCurrencies(int id, SummaryKind kind, int groupIndex = -1) const
+    {
+        return summaries_.severalCurrencies(id, kind, groupIndex);
+    }
     // The footer cell's text: the value, named by its kind unless a sum;
     // one line per summary of the column.
     QString footerText(int id) const;

@@ -149,6 +149,10 @@ public:
                 // column of a grouped sheet the group rows' texts would count
                 // as values.
                 const bool countsGroupTexts = grouped && v == 0 && subtotalFunction(kind, view_.columnKind(id)) == 3;
+                if (view_.severalCurrencies(id, kind)) {
+                    cells_[static_cast<std::size_t>(v)] = xlsx::Cell::text(grid::severalCurrenciesText().toStdString());
+                    continue;
+                }
                 cells_[static_cast<std::size_t>(v)] = row_ > firstDataRow && !countsGroupTexts
                     ? summaryCell(v, kind, value, firstDataRow, last)
                     : cellOf(value);
@@ -196,6 +200,9 @@ private:
             return edgeCell(visibleIndex, value, range.firstData, group.firstRow);
         if (kind == grid::SummaryKind::Last)
             return edgeCell(visibleIndex, value, range.lastData, group.lastRow);
+        // A formula over the group's rows would add up amounts of several currencies.
+        if (view_.severalCurrencies(id, kind, group.index))
+            return xlsx::Cell::text(grid::severalCurrenciesText().toStdString());
         return summaryCell(visibleIndex, kind, value, range.first, range.last);
     }
 

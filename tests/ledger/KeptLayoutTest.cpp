@@ -13,6 +13,7 @@
 #include "gridstate/ViewLayout.h"
 #include "gridstate/ViewState.h"
 #include "ledger/SheetLayout.h"
+#include "ledger/AccountTotals.h"
 #include "ledger/TfFisaContA_Morv.h"
 #include "ledger/TfrmConts_select.h"
 
@@ -120,7 +121,7 @@ private:
         grid()->groupBy(column("conta"));
         grid()->sortClick(view().visibleIndexOf(column("data_doc")), Qt::NoModifier);
         grid()->sortClick(view().visibleIndexOf(column("data_doc")), Qt::NoModifier); // descending
-        action("actAccountTotals")->trigger();
+        sheet->cxGrid1()->applyView(ledger::showAccountTotals); // the grouped view of the accounts
         grid()->sortClick(view().visibleIndexOf(column("nr_doc")), Qt::ShiftModifier);
         action("actAmountsInTwoDecimals")->trigger();
         action("actHideIdleAccounts")->trigger();

@@ -137,6 +137,28 @@ private slots:
         QVERIFY(desktopServices->openRequests().isEmpty());
     }
 
+    // The next PDF is proposed in the folder the last one went to; a cancel changes nothing.
+    void exportPdfProposesTheFolderLastUsed()
+    {
+        testapp::BoxCatcher boxes;
+        searchMarch411();
+        QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("pdfs")));
+        const QString pdfs = inFolder(QStringLiteral("pdfs"));
+        exportPdfTo(pdfs + QStringLiteral("/martie"));
+        QVERIFY(QFile::exists(pdfs + QStringLiteral("/martie.pdf")));
+        exportPdfTo(std::nullopt);
+        exportPdfTo(std::nullopt);
+        QCOMPARE(saveDialog->calls.size(), std::size_t(3));
+        QCOMPARE(saveDialog->calls[0].proposedPath, inFolder(QStringLiteral("FisaContAnalitic_17.11.2025.pdf")));
+        QCOMPARE(saveDialog->calls[1].proposedPath, pdfs + QStringLiteral("/FisaContAnalitic_17.11.2025.pdf"));
+        QCOMPARE(saveDialog->calls[2].proposedPath, pdfs + QStringLiteral("/FisaContAnalitic_17.11.2025.pdf"));
+        // The workbook keeps its own proposal.
+        saveDialog->answer = std::nullopt;
+        QTest::mouseClick(sheet->ButtonExportExcel(), Qt::LeftButton);
+        QCOMPARE(saveDialog->calls.back().proposedPath, inFolder(QStringLiteral("FisaContAnalitic_17.11.2025.xlsx")));
+        QVERIFY(boxes.seen.empty());
+    }
+
     // The heading names the signed-in company and operator and what the
     // rows were searched for, even after the edits changed.
     void exportPdfWritesTheSheetAndOpensIt()

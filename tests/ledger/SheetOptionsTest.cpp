@@ -14,6 +14,7 @@
 #include "grid/NavigatorBar.h"
 #include "gridstate/ViewState.h"
 #include "ledger/DateEdit.h"
+#include "ledger/AccountTotals.h"
 #include "ledger/TfFisaContA_Morv.h"
 
 #include <QAction>
@@ -136,7 +137,7 @@ private slots:
         QCOMPARE(cell(1, "nr_doc"), QStringLiteral("1"));
 
         // The workbook: numbers still, with the matching format; nothing else formatted so.
-        action("actAccountTotals")->trigger();
+        sheet->cxGrid1()->applyView(ledger::showAccountTotals); // the grouped view of the accounts
         const QString book = folder->filePath(QStringLiteral("Amounts.xlsx"));
         saveDialog->answer = book;
         QTest::mouseClick(sheet->ButtonExportExcel(), Qt::LeftButton);

@@ -86,5 +86,9 @@
         <source>False</source>
         <translation>Fals</translation>
     </message>
+    <message>
+        <source>not added: several currencies</source>
+        <translation>neadunat: mai multe monede</translation>
+    </message>
 </context>
 </TS>

@@ -844,6 +844,15 @@ private slots:
         auto* info = view->navigator()->findChild<QLabel*>(QStringLiteral("navInfo"));
         QVERIFY(info);
         QCOMPARE(info->textFormat(), Qt::PlainText);
+
+        // A cell pasted into the find box comes back in its message as written.
+        grid::FindBox* find = grid::addFindAndCopy(*view);
+        find->open();
+        find->edit()->setText(markup + QStringLiteral(" nowhere"));
+        QVERIFY(!find->findNext());
+        const QString message = QStringLiteral("No row holds \"") + markup + QStringLiteral(" nowhere\"");
+        QCOMPARE(find->status()->text(), message);
+        QCOMPARE(shown(find->status()->text(), find->status()->textFormat()), message);
     }
 
     void unknownFieldLeavesTheGridAsItWas()

@@ -2,6 +2,7 @@
 // the grid shows, never its group rows), in which type, and how exactly.
 #include "GridTestData.h"
 
+#include "dataset/MemoryDataset.h"
 #include "gridstate/Summary.h"
 #include "gridstate/ViewState.h"
 
@@ -315,6 +316,91 @@ private slots:
         QVERIFY2(std::get<double>(v) == expected, qPrintable(describe(v)));
         QVERIFY(!std::signbit(std::get<double>(v)));
         QCOMPARE(view.footerText(0), text);
+    }
+
+    // Amounts in each row's own currency: a Sum or an Average over rows of
+    // one currency is added up; over rows of several it is not, in the
+    // footer and in every group that holds them, and says why. The lei
+    // column beside them adds up as always.
+    void noSumAcrossCurrencies_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QStringList>("groupTexts"); // the currency column's Sum per shown group row
+        QTest::addColumn<QString>("footer");         // its Sum in the footer
+        QTest::addColumn<QString>("footerLei");
+        QTest::addColumn<QString>("footerAverage");
+        QTest::newRow("as read") << "" << QStringList{} << "not added: several currencies" << "52.90"
+                                 << "Average: not added: several currencies";
+        QTest::newRow("lei rows only") << "RON" << QStringList{} << "18.00" << "18.00" << "Average: 6.00";
+        QTest::newRow("by account") << "conta"
+                                    << QStringList{"15.00", "3.00", "not added: several currencies"}
+                                    << "not added: several currencies" << "52.90"
+                                    << "Average: not added: several currencies";
+        QTest::newRow("by currency, then account")
+            << "moneda,conta" << QStringList{"7.00", "3.00", "4.00", "18.00", "15.00", "3.00", "0.00", "0.00"}
+            << "not added: several currencies" << "52.90" << "Average: not added: several currencies";
+        QTest::newRow("by account, then currency")
+            << "conta,moneda" << QStringList{"15.00", "15.00", "3.00", "3.00", "not added: several currencies", "4.00", "3.00", "0.00"}
+            << "not added: several currencies" << "52.90" << "Average: not added: several currencies";
+    }
+
+    void noSumAcrossCurrencies()
+    {
+        QFETCH(QString, view);
+        QFETCH(QStringList, groupTexts);
+        QFETCH(QString, footer);
+        QFETCH(QString, footerLei);
+        QFETCH(QString, footerAverage);
+        db::MemoryDataset ds("dsCurrencies");
+        ds.addField({"conta", db::FieldKind::WideString, 25});
+        ds.addField({"moneda", db::FieldKind::WideString, 3});
+        ds.addField({"valoare", db::FieldKind::Float});
+        ds.addField({"valoare_lei", db::FieldKind::Float});
+        ds.open();
+        using S = std::string;
+        const db::Value null;
+        ds.appendRow({S("A"), S("RON"), 10.0, 10.0});
+        ds.appendRow({S("A"), S("RON"), 5.0, 5.0});
+        ds.appendRow({S("B"), S("EUR"), 2.0, 9.9});
+        ds.appendRow({S("B"), S("EUR"), 1.0, 5.0});
+        ds.appendRow({S("C"), S("RON"), 3.0, 3.0});
+        ds.appendRow({S("C"), S("EUR"), 4.0, 20.0});
+        ds.appendRow({S("C"), S("USD"), null, null}); // no amount: no currency of its own to add
+        ds.refresh();
+        grid::ViewState state;
+        state.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        state.setColumns({{"conta", "conta", 0}, {"moneda", "moneda", 0}, {"valoare", "valoare", 0}, {"valoare_lei", "valoare_lei", 0}});
+        state.setDataset(&ds);
+        state.setCurrencyField("valoare", "moneda");
+        state.setAmountsInTwoDecimals(true);
+        state.setSummary(2, grid::SummaryKind::Sum);
+        state.addSummary(2, grid::SummaryKind::Average);
+        state.setSummary(3, grid::SummaryKind::Sum);
+        state.setFooterVisible(true);
+        if (view == QLatin1String("RON"))
+            state.setValueFilter(1, {{QStringLiteral("RON")}, false});
+        else if (!view.isEmpty())
+            for (const QString& field : view.split(QLatin1Char(',')))
+                state.groupBy(field == QLatin1String("conta") ? 0 : 1);
+        state.expandAll();
+
+        QStringList groups;
+        for (int r = 0; r < state.rowCount(); ++r)
+            if (state.isGroupRow(r)) {
+                const int g = state.groupRow(r).index;
+                groups << (state.severalCurrencies(2, grid::SummaryKind::Sum, g)
+                               ? QStringLiteral("not added: several currencies")
+                               : state.format().summaryText(state.groupValue(g, 2, grid::SummaryKind::Sum)));
+                QCOMPARE(grid::isNull(state.groupValue(g, 2, grid::SummaryKind::Sum)),
+                         state.severalCurrencies(2, grid::SummaryKind::Sum, g));
+                QCOMPARE(state.groupSummaryText(g).contains(QStringLiteral("valoare: not added: several currencies")),
+                         state.severalCurrencies(2, grid::SummaryKind::Sum, g));
+            }
+        QCOMPARE(groups, groupTexts);
+        QCOMPARE(state.footerText(2, grid::SummaryKind::Sum), footer);
+        QCOMPARE(state.footerText(2, grid::SummaryKind::Average), footerAverage);
+        QCOMPARE(state.footerText(3), footerLei);
+        QVERIFY(!state.severalCurrencies(3, grid::SummaryKind::Sum));
     }
 
     void summaryTextFollowsTheLocale()
