@@ -360,8 +360,9 @@ private slots:
 
         QVERIFY(!messages.isEmpty());
         QVERIFY2(messages.first().startsWith(QStringLiteral("Se scriu randurile... ")), qPrintable(messages.first()));
-        QCOMPARE(boxes.seen.size(), std::size_t(1));
-        QCOMPARE(boxes.seen[0].text, QStringLiteral("Exportul a fost oprit; fisierul nu a fost scris."));
+        // A stop asked for is said in the status line, as a stopped search is.
+        QCOMPARE(boxes.seen.size(), std::size_t(0));
+        QCOMPARE(sheet->StatusBar1()->currentMessage(), QStringLiteral("Exportul a fost oprit; fisierul nu a fost scris."));
         QVERIFY(existing.open(QIODevice::ReadOnly));
         QCOMPARE(existing.readAll(), QByteArray("an earlier export"));
         QCOMPARE(QDir(state_.path()).entryList({QStringLiteral("*.xlsx*"), QStringLiteral(".*xlsx*")},
