@@ -369,25 +369,26 @@ void AccountBalancesWindow::exportExcel()
         status_->showMessage(text("The file \"%1\" could not be opened").arg(written));
 }
 
-namespace {
-
 // The statement as printed: the accounts shown and the total lines, one line each.
-struct PrintedStatement {
+struct AccountBalancesWindow::PrintedStatement {
     db::MemoryDataset rows{"dsSolduriTiparite"};
     grid::ViewState view;
 };
 
-} // namespace
-
-void AccountBalancesWindow::printPreview()
+void AccountBalancesWindow::preparePrinted(PrintedStatement& printed) const
 {
-    PrintedStatement printed;
     declareStatementFields(printed.rows);
     printed.rows.open();
     fillPrinted(printed.rows);
     printed.view.setDataset(&printed.rows);
     printed.view.setColumns(statementColumns());
     printed.view.setAmountsInTwoDecimals(true);
+}
+
+void AccountBalancesWindow::printPreview()
+{
+    PrintedStatement printed;
+    preparePrinted(printed);
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(report::GridPrinter::defaultPageLayout());
     printer.setDocName(heading_.title);
@@ -411,12 +412,7 @@ void AccountBalancesWindow::exportPdf()
     {
         ui::BusyCursor busy;
         PrintedStatement printed;
-        declareStatementFields(printed.rows);
-        printed.rows.open();
-        fillPrinted(printed.rows);
-        printed.view.setDataset(&printed.rows);
-        printed.view.setColumns(statementColumns());
-        printed.view.setAmountsInTwoDecimals(true);
+        preparePrinted(printed);
         report::exportGridToPdf(printed.view, heading_, written, inAllUsersFolder(desktop_, written));
     }
     if (desktop_.shellOpen(written))

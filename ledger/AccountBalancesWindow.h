@@ -76,6 +76,9 @@ private:
     void fill();
     // The accounts shown and the total lines, as printed.
     void fillPrinted(db::MemoryDataset& rows) const;
+    // The shown accounts and the total lines laid out for paper or PDF.
+    struct PrintedStatement;
+    void preparePrinted(PrintedStatement& printed) const;
 
     desktop::DesktopServices& desktop_;
     desktop::SaveFileDialog& saveDialog_;
