@@ -4,6 +4,7 @@
 
 #include "desktop/DesktopServices.h"
 #include "desktop/SaveFileDialog.h"
+#include "grid/GridHeader.h"
 #include "grid/GridView.h"
 #include "gridstate/ViewState.h"
 #include "report/GridPrinter.h"
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPrintPreviewDialog>
@@ -23,6 +25,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <map>
 
@@ -123,6 +126,18 @@ OrderTotals totalsOf(const AccountBalances& s, const std::vector<int>& order)
         c.totals.add(a.opening, a.turnover, a.closing);
     }
     return t;
+}
+
+// Widens the grid's columns to show their whole captions on screen (the
+// Romanian ones are long): the caption, the sort arrow and the filter
+// button side by side. The designed widths stay for the workbook and paper.
+void fitCaptions(grid::GridView& g)
+{
+    const QFontMetrics metrics(g.header()->font());
+    g.applyView([&metrics](grid::ViewState& v) {
+        for (int id = 0; id < v.columnCount(); ++id)
+            v.setColumnWidth(id, std::max(v.columnWidth(id), metrics.horizontalAdvance(v.column(id).caption) + 40));
+    });
 }
 
 class AccountsInOrder : public grid::SequenceVisitor {
@@ -227,6 +242,7 @@ AccountBalancesWindow::AccountBalancesWindow(desktop::DesktopServices& desktop, 
     accounts_->setFilterRowVisible(false);
     accounts_->setIndicatorVisible(false);
     accounts_->applyView([](grid::ViewState& v) { v.setAmountsInTwoDecimals(true); });
+    fitCaptions(*accounts_);
 
     totals_->setObjectName(QStringLiteral("gridTotaluri"));
     totals_->setDataSource(&totalSource_);
@@ -240,6 +256,7 @@ AccountBalancesWindow::AccountBalancesWindow(desktop::DesktopServices& desktop, 
     totals_->setIndicatorVisible(false);
     totals_->setMaximumHeight(150);
     totals_->applyView([](grid::ViewState& v) { v.setAmountsInTwoDecimals(true); });
+    fitCaptions(*totals_);
 
     hideIdle_->setObjectName(QStringLiteral("actHideIdleAccounts"));
     hideIdle_->setCheckable(true);
