@@ -198,7 +198,6 @@ private slots:
                  QTest::mouseClick(sheet->ButtonExportExcel(), Qt::LeftButton);
                  QTest::mouseClick(sheet->cxButton1(), Qt::LeftButton);
                  QTest::mouseClick(sheet->cxButton2(), Qt::LeftButton);
-                 sheet->close();
              },
              true},
             {600,
