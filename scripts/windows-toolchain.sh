@@ -48,7 +48,9 @@ packages=(
 source_packages=(qt6-base openssl postgresql-15 minizip)
 deb_src_file=/etc/apt/sources.list.d/wmorv-deb-src.sources
 
-have_sources() { apt-cache showsrc --only-source "$1" 2>/dev/null | grep -q '^Version:'; }
+# (grep reads to the end: with -q it would stop early, and under pipefail
+# the writer's broken pipe would count as "no sources".)
+have_sources() { apt-cache showsrc --only-source "$1" 2>/dev/null | grep -c '^Version:' >/dev/null; }
 
 ensure_packages() {
   local missing=() p
@@ -144,6 +146,10 @@ resolve_versions() {
   mv "$resolved_file.tmp" "$resolved_file"
 }
 
+# Everything below runs from one function called on the script's last line:
+# bash then has read the whole file before it starts, and an edit of the
+# script during an hour-long build cannot change what that build runs.
+main() {
 [ $mode = build ] && ensure_packages
 # Qt's cross build runs the host's moc, rcc and uic: its sources must be
 # exactly the host Qt's version.
@@ -395,3 +401,6 @@ step "GoogleTest" gtest_build
 step "install into the cache" finish
 rm -rf "$src" "$stage" "$scratch/googletest"
 echo "Windows toolchain built in $(duration $((SECONDS - total0))): $final"
+}
+
+main "$@"; exit $?
