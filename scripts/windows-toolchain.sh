@@ -53,9 +53,10 @@ deb_src_file=/etc/apt/sources.list.d/wmorv-deb-src.sources
 have_sources() { apt-cache showsrc --only-source "$1" 2>/dev/null | grep -c '^Version:' >/dev/null; }
 
 ensure_packages() {
-  local missing=() p
+  local missing=() p installed
+  installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null | sed -n 's/ install ok installed$//p' || true)
   for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    grep -qx "$p" <<< "$installed" || missing+=("$p")
   done
   local need_src=no
   for p in "${source_packages[@]}"; do have_sources "$p" || need_src=yes; done
@@ -86,10 +87,15 @@ Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 EOF
   fi
-  apt-get update -qq -o DPkg::Lock::Timeout=600
+  # apt holds the machine's one dpkg lock: started under idle scheduling
+  # (as this script's long builds should be), it would make everybody else's
+  # apt wait for CPU time nobody spares, so it runs in the normal class.
+  local normal=()
+  command -v chrt >/dev/null && normal=(chrt -o 0)
+  "${normal[@]}" apt-get update -qq -o DPkg::Lock::Timeout=600
   if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
-    apt-get install -y -qq -o DPkg::Lock::Timeout=600 --no-install-recommends "${missing[@]}" >/dev/null
+    "${normal[@]}" apt-get install -y -qq -o DPkg::Lock::Timeout=600 --no-install-recommends "${missing[@]}" >/dev/null
   fi
   echo "Debian packages ready in $(duration $((SECONDS - t0)))"
 }
