@@ -156,6 +156,8 @@ resolve_versions() {
 # bash then has read the whole file before it starts, and an edit of the
 # script during an hour-long build cannot change what that build runs.
 main() {
+# The key is taken from the files as they were read, before anything runs.
+self_text=$(cat "$script" "$toolchain")
 [ $mode = build ] && ensure_packages
 # Qt's cross build runs the host's moc, rcc and uic: its sources must be
 # exactly the host Qt's version.
@@ -178,7 +180,7 @@ googletest $gtest_version
 libz-mingw-w64-dev $zlib_version
 g++-mingw-w64-x86-64-posix $gcc_version
 mingw-w64-x86-64-dev $crt_version"
-hash=$( { cat "$script" "$toolchain"; echo "$versions"; } | sha256sum | cut -c1-12)
+hash=$( { echo "$self_text"; echo "$versions"; } | sha256sum | cut -c1-12)
 name=mingw64-qt$(upstream "$qt_version")-openssl$(upstream "$openssl_version")-libpq$(upstream "$pg_version")
 name+=-minizip$(upstream "$minizip_version")-gtest$(upstream "$gtest_version")-$hash
 final=$cache_root/$name
