@@ -143,6 +143,7 @@ resolve_versions() {
   fi
   [ $mode = print ] && { echo "The source versions were never resolved: run $script" >&2; exit 1; }
   say "Resolving the source versions"
+  local t0=$SECONDS
   openssl_version=$(newest_available openssl)
   pg_version=$(newest_available postgresql-15)
   minizip_version=$(newest_available minizip)
@@ -150,6 +151,7 @@ resolve_versions() {
   printf 'openssl_version=%q\npg_version=%q\nminizip_version=%q\n' \
     "$openssl_version" "$pg_version" "$minizip_version" > "$resolved_file.tmp"
   mv "$resolved_file.tmp" "$resolved_file"
+  say "Source versions resolved in $(duration $((SECONDS - t0)))"
 }
 
 # Everything below runs from one function called on the script's last line:
