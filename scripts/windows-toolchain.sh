@@ -350,7 +350,7 @@ minizip_build() {
   # The same sources as Debian's libminizip on Windows (iowin32 included),
   # as a static library: one DLL fewer beside the program.
   for f in ioapi mztools unzip zip iowin32; do
-    ccache $triplet-gcc-posix -O2 -Wall -c "../$f.c" -o "$f.o"
+    ccache $triplet-gcc-posix -O2 -c "../$f.c" -o "$f.o"
     objs+=("$f.o")
   done
   rm -f libminizip.a
