@@ -283,6 +283,11 @@ cross_cmake=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DWMORV_WINDOWS_PREFIX
 qt_configure() {
   local qtsrc
   qtsrc=$(ls -d "$qt_dir"/qt6-base-*/ | head -n 1)
+  # Without Direct2D, qtbase 6.4 leaves the DirectWrite font engine out of
+  # Qt Gui while the Windows print engine still calls it: the print
+  # engine's use is put under the same two features as Gui's build of it.
+  sed -i 's/^#if QT_CONFIG(directwrite)$/#if QT_CONFIG(directwrite) \&\& QT_CONFIG(direct2d)/' \
+    "$qtsrc/src/printsupport/platform/windows/qprintengine_win.cpp"
   mkdir -p "$qt_dir/build"
   cd "$qt_dir/build"
   # Only the modules wMorv uses. OpenGL is off at its input (INPUT_opengl=no):
