@@ -240,7 +240,7 @@ step() {
       kill -0 $$ 2>/dev/null || exit 0
       echo "      ... $(duration $((SECONDS - t0))) so far ${progress}"
     done
-  ) &
+  ) 9>&- &  # without the lock: its sleep may outlive the step by minutes
   watcher=$!
   set +e
   ( set -e; "$@" ) > "$log" 2>&1
