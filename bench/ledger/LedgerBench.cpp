@@ -101,6 +101,8 @@ const char* fillScript(const std::string& shape)
         return LEDGER_BENCH_FILL_SQL;
     if (shape == "single")
         return LEDGER_BENCH_FILL_SINGLE_SQL;
+    if (shape == "dominant")
+        return LEDGER_BENCH_FILL_DOMINANT_SQL;
     throw std::runtime_error("unknown shape " + shape);
 }
 
