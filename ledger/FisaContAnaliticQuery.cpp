@@ -104,8 +104,6 @@ public:
     {
     }
 
-    void operator()(db::RowStore& rows, int r) { (*this)(rows, r, r, false); }
-
     // Row r holds the sheet's movement number `position` (from 0); `again`
     // says it is another copy of the previous row's movement (one per
     // document of the movement's key), which shows the same number and
@@ -226,6 +224,43 @@ private:
     const std::optional<MonthPeriod>& expected_;
 };
 
+// For the form whose server orders the rows: which rows are copies of the
+// row before (one movement met several documents of its key), by the number
+// the statement gives each movement before it meets its documents, and the
+// movement's position among the rows of the read.
+class MovementCopies {
+public:
+    void describe(const std::vector<db::ColumnDescription>& columns)
+    {
+        column_ = -1;
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            if (columns[c].name == "nr_miscare")
+                column_ = static_cast<int>(c);
+        current_.reset();
+        position_ = -1;
+    }
+
+    void see(const db::ResultRow& row)
+    {
+        std::optional<std::string> number;
+        if (column_ >= 0 && !row.isNull(column_))
+            number = std::string(row.text(column_));
+        again_ = number && number == current_;
+        current_ = std::move(number);
+        if (!again_)
+            ++position_;
+    }
+
+    bool again() const { return again_; }
+    std::int64_t position() const { return position_; }
+
+private:
+    int column_ = -1;
+    std::optional<std::string> current_;
+    bool again_ = false;
+    std::int64_t position_ = -1;
+};
+
 // The sheet's rows put in order on the client, for the form of the statement
 // that sends them unordered (FisaContAnaliticRows.sql): the opening balances
 // and movements as they come, the documents the movements name taken aside
@@ -293,15 +328,17 @@ public:
         return true;
     }
 
-    void operator()(db::RowStore& rows)
+    void operator()(db::RowStore& rows, const std::function<void()>& breathe)
     {
-        const std::vector<int> sorted = sortedRows(rows);
+        const std::vector<int> sorted = sortedRows(rows, breathe);
         // One row per movement and document of its key, or one without.
         std::vector<int> order;
         std::vector<int> doc;
         order.reserve(sorted.size());
         doc.reserve(sorted.size());
         for (const int r : sorted) {
+            if (r % 4096 == 0)
+                breathe();
             const std::size_t before = order.size();
             if (!rows.isNull(r, dataDoc_) && !rows.isNull(r, tipDoc_) && !rows.isNull(r, nrDoc_)) {
                 keyOf(rows.date(r, dataDoc_).days, rows.text(r, tipDoc_), rows.text(r, nrDoc_));
@@ -316,9 +353,11 @@ public:
                 doc.push_back(-1);
             }
         }
-        rows.reorder(order);
+        rows.reorder(order, breathe);
         std::int64_t position = -1;
         for (int i = 0; i < rows.rowCount(); ++i) {
+            if (i % 4096 == 0)
+                breathe();
             const bool again = i > 0 && order[static_cast<std::size_t>(i)] == order[static_cast<std::size_t>(i) - 1];
             if (!again)
                 ++position;
@@ -364,14 +403,17 @@ private:
     }
 
     // Dense ranks of a text column's values in byte order, nulls after all.
-    static std::vector<std::int32_t> ranks(const db::RowStore& rows, int field)
+    static std::vector<std::int32_t> ranks(const db::RowStore& rows, int field, const std::function<void()>& breathe)
     {
         const int n = rows.rowCount();
         std::vector<std::int32_t> rank(static_cast<std::size_t>(n), std::numeric_limits<std::int32_t>::max());
         std::unordered_map<std::string_view, std::int32_t> distinct;
-        for (int r = 0; r < n; ++r)
+        for (int r = 0; r < n; ++r) {
+            if (r % 4096 == 0)
+                breathe();
             if (!rows.isNull(r, field))
                 distinct.emplace(rows.text(r, field), 0);
+        }
         std::vector<std::string_view> values;
         values.reserve(distinct.size());
         for (const auto& [v, unused] : distinct)
@@ -379,13 +421,18 @@ private:
         std::sort(values.begin(), values.end());
         for (std::size_t i = 0; i < values.size(); ++i)
             distinct[values[i]] = static_cast<std::int32_t>(i);
-        for (int r = 0; r < n; ++r)
+        for (int r = 0; r < n; ++r) {
+            if (r % 4096 == 0)
+                breathe();
             if (!rows.isNull(r, field))
                 rank[static_cast<std::size_t>(r)] = distinct[rows.text(r, field)];
+        }
         return rank;
     }
 
-    std::vector<int> sortedRows(const db::RowStore& rows) const
+    // Sorted in runs of a few thousand rows, merged two by two, so that the
+    // event loop gets its turns in between.
+    std::vector<int> sortedRows(const db::RowStore& rows, const std::function<void()>& breathe) const
     {
         struct Entry {
             std::int32_t conta, day, tip;
@@ -394,10 +441,12 @@ private:
             bool nrNull;
         };
         const int n = rows.rowCount();
-        const std::vector<std::int32_t> conta = ranks(rows, conta_), tip = ranks(rows, tipDoc_);
+        const std::vector<std::int32_t> conta = ranks(rows, conta_, breathe), tip = ranks(rows, tipDoc_, breathe);
         std::vector<Entry> entries;
         entries.reserve(static_cast<std::size_t>(n));
         for (int r = 0; r < n; ++r) {
+            if (r % 4096 == 0)
+                breathe();
             const bool nrNull = rows.isNull(r, nrDoc_);
             entries.push_back({conta[static_cast<std::size_t>(r)],
                                rows.isNull(r, dataDoc_) ? std::numeric_limits<std::int32_t>::min() : rows.date(r, dataDoc_).days,
@@ -431,7 +480,7 @@ private:
             }
             return 0;
         };
-        std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        const auto before = [&](const Entry& a, const Entry& b) {
             if (a.conta != b.conta)
                 return a.conta < b.conta;
             if (a.day != b.day)
@@ -447,7 +496,24 @@ private:
             if (const int c = numbers(a.row, b.row); c != 0)
                 return c < 0;
             return a.row < b.row;
-        });
+        };
+        constexpr std::size_t kRun = 4096;
+        const std::size_t size = entries.size();
+        for (std::size_t from = 0; from < size; from += kRun) {
+            breathe();
+            std::sort(entries.begin() + static_cast<std::ptrdiff_t>(from),
+                      entries.begin() + static_cast<std::ptrdiff_t>(std::min(size, from + kRun)), before);
+        }
+        std::vector<Entry> merged(size);
+        for (std::size_t width = kRun; width < size; width *= 2) {
+            for (std::size_t from = 0; from < size; from += 2 * width) {
+                breathe();
+                const auto at = [&](std::size_t i) { return entries.begin() + static_cast<std::ptrdiff_t>(std::min(size, i)); };
+                std::merge(at(from), at(from + width), at(from + width), at(from + 2 * width),
+                           merged.begin() + static_cast<std::ptrdiff_t>(from), before);
+            }
+            entries.swap(merged);
+        }
         std::vector<int> order;
         order.reserve(entries.size());
         for (const Entry& e : entries)
@@ -479,10 +545,22 @@ constexpr std::string_view kDocumentByProbe =
 constexpr std::string_view kDocumentByJoin =
     "left outer join doc on doc.data_doc = r.data_doc and doc.tip_doc = r.tip_doc and doc.nr_doc = r.nr_doc";
 // The form whose client orders the rows reads the documents by their dates
-// when the account names many of them, and probes their key otherwise;
-// without a key to probe, always by their dates.
+// when the account names many of them, and probes their key otherwise.
+// Without a key to probe, or one of other types than the movements' (whose
+// texts would not match the movements' to the byte), always by their dates,
+// joined to the movements' keys as the server chooses, one pass either way.
 constexpr std::string_view kDocumentsByDateWhenWide = "select coalesce((select count(*) from k) * 8 >= (";
 constexpr std::string_view kDocumentsByDateAlways = "select coalesce(true or (select count(*) from k) * 8 >= (";
+constexpr std::string_view kDocumentsInKeyHash =
+    "        select doc.data_doc, doc.tip_doc, doc.nr_doc, doc.partener, doc.emitent\n"
+    "        from doc\n"
+    "        where doc.data_doc between (select min(data_doc) from k) and (select max(data_doc) from k)\n"
+    "          and coalesce((doc.data_doc, doc.tip_doc, doc.nr_doc) in (select data_doc, tip_doc, nr_doc from k), false)\n";
+constexpr std::string_view kDocumentsJoinedToKeys =
+    "        select k.data_doc, k.tip_doc, k.nr_doc, doc.partener, doc.emitent\n"
+    "        from doc\n"
+    "        join k on doc.data_doc = k.data_doc and doc.tip_doc = k.tip_doc and doc.nr_doc = k.nr_doc\n"
+    "        where doc.data_doc between (select min(data_doc) from k) and (select max(data_doc) from k)\n";
 
 // What the company database offers, in one look-up that reads alike on every
 // server version from 9.4 on: whether the per-account counts exist and may
@@ -627,14 +705,21 @@ void FisaContAnaliticQuery::useStatementFor(const Form& form)
         dsFisaContAnalitic.setRowsAside(
             {[arranger](const std::vector<db::ColumnDescription>& columns) { arranger->describe(columns); },
              [arranger](const db::ResultRow& row) { return arranger->take(row); }});
-        dsFisaContAnalitic.setAfterRead([arranger](db::RowStore& rows) { (*arranger)(rows); });
+        dsFisaContAnalitic.setAfterRead(
+            [arranger](db::RowStore& rows, const std::function<void()>& breathe) { (*arranger)(rows, breathe); });
     } else {
+        auto copies = std::make_shared<MovementCopies>();
         dsFisaContAnalitic.setOnCalcFields(
-            [check, running = RunningColumns(dsFisaContAnalitic)](db::RowStore& rows, int r) mutable {
+            [check, copies, running = RunningColumns(dsFisaContAnalitic)](db::RowStore& rows, int r) mutable {
                 check(rows, r);
-                running(rows, r);
+                running(rows, r, copies->position(), copies->again());
             });
-        dsFisaContAnalitic.setRowsAside({});
+        dsFisaContAnalitic.setRowsAside(
+            {[copies](const std::vector<db::ColumnDescription>& columns) { copies->describe(columns); },
+             [copies](const db::ResultRow& row) {
+                 copies->see(row);
+                 return false;
+             }});
         dsFisaContAnalitic.setAfterRead({});
     }
     statementForm_ = form;
@@ -656,9 +741,12 @@ std::string FisaContAnaliticQuery::statementText(MovementCount count, DocumentLo
     };
     if (count == MovementCount::MovementView)
         replace(kCountFromCountView, kCountFromMovementView);
-    if (documents == DocumentLookup::Join)
-        replace(order == RowOrder::Client ? kDocumentsByDateWhenWide : kDocumentByProbe,
-                order == RowOrder::Client ? kDocumentsByDateAlways : kDocumentByJoin);
+    if (documents == DocumentLookup::Join && order == RowOrder::Client) {
+        replace(kDocumentsByDateWhenWide, kDocumentsByDateAlways);
+        replace(kDocumentsInKeyHash, kDocumentsJoinedToKeys);
+    } else if (documents == DocumentLookup::Join) {
+        replace(kDocumentByProbe, kDocumentByJoin);
+    }
     return text;
 }
 

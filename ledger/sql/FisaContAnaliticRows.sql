@@ -179,13 +179,15 @@ from (
         ) p on true
         where not (select wide from g)
         union all
-        -- Many: doc's rows of the movements' dates, in one pass, against a
-        -- hash of the movements' keys (the date is matched as an expression
-        -- so that the server does not probe doc's key once per key instead).
-        select k.data_doc, k.tip_doc, k.nr_doc, doc.partener, doc.emitent
+        -- Many: doc's rows of the movements' dates, in one pass of its key,
+        -- each looked up in a hash of the movements' keys (a condition the
+        -- server cannot turn into a join, which it might sort both sides
+        -- for). doc's key is of the movements' types and collations here, so
+        -- a document's key is the movement's to the byte.
+        select doc.data_doc, doc.tip_doc, doc.nr_doc, doc.partener, doc.emitent
         from doc
-        join k on doc.data_doc + 0 = k.data_doc and doc.tip_doc = k.tip_doc and doc.nr_doc = k.nr_doc
         where doc.data_doc between (select min(data_doc) from k) and (select max(data_doc) from k)
+          and coalesce((doc.data_doc, doc.tip_doc, doc.nr_doc) in (select data_doc, tip_doc, nr_doc from k), false)
           and (select wide from g)
     ) d
     left join (select * from m limit 0) nm on true

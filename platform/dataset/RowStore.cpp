@@ -102,7 +102,7 @@ void RowStore::setValue(int row, int field, const Value& v)
     }
 }
 
-void RowStore::reorder(const std::vector<int>& order)
+void RowStore::reorder(const std::vector<int>& order, const std::function<void()>& between)
 {
     for (const int i : order)
         if (i < 0 || i >= rows_)
@@ -112,6 +112,8 @@ void RowStore::reorder(const std::vector<int>& order)
         c.doubles = c.doubles.reordered(order);
         c.ints = c.ints.reordered(order);
         c.spans = c.spans.reordered(order);
+        if (between)
+            between();
     }
     rows_ = static_cast<int>(order.size());
 }

@@ -4,6 +4,7 @@
 #include "Values.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,7 +42,8 @@ public:
     // A row may be named more than once (its copies share their texts until
     // one is set anew) or not at all (it is dropped); the texts stay where
     // they are, so a reorder costs the fixed-size cells alone.
-    void reorder(const std::vector<int>& order);
+    // `between` (when given) runs between two columns.
+    void reorder(const std::vector<int>& order, const std::function<void()>& between = {});
 
 private:
     // An array that grows by blocks of a fixed size instead of moving into a

@@ -181,9 +181,11 @@ void Query::fetch(Event event)
         ~ClearOnExit() { slot = nullptr; }
     } clearLoading{loading_};
     try {
-        withOperation(*connection_, [&] { connection_->execStreaming(prepared_.text, values, describe, store); });
-        if (afterRead_)
-            afterRead_(rows);
+        withOperation(*connection_, [&] {
+            connection_->execStreaming(prepared_.text, values, describe, store);
+            if (afterRead_)
+                connection_->work([&](const Connection::Breathe& breathe) { afterRead_(rows, breathe); });
+        });
     } catch (...) {
         // A result that no longer fits the declared fields closes the dataset.
         if (bindingFailed && active()) {

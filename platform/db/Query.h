@@ -74,9 +74,11 @@ public:
 
     // Arranges the rows of a read once the last one has arrived, before
     // they replace the dataset's: may reorder them (RowStore::reorder) and
-    // complete their fields. An exception fails the read as a server error
-    // would, and the previous rows stay.
-    using AfterRead = std::function<void(RowStore& rows)>;
+    // complete their fields. It runs as part of the read (Connection::work)
+    // and calls `breathe` often, so that the event loop keeps turning and
+    // the operator can stop it. An exception fails the read as a server
+    // error would, and the previous rows stay.
+    using AfterRead = std::function<void(RowStore& rows, const std::function<void()>& breathe)>;
     void setAfterRead(AfterRead after) { afterRead_ = std::move(after); }
 
     // How many rows and bytes one read may hold (ReadLimits' defaults unless

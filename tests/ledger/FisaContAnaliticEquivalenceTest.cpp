@@ -472,6 +472,18 @@ TEST_F(LedgerEquivalence, RowsOrderedWhereTheTextsOrderAlike)
     ledger::FisaContAnaliticQuery collated{&con};
     EXPECT_EQ(collated.rowOrder(), Order::Server);
     expectSameAsReference(collated, accounts, "February to April, Romanian collation of the ordering texts");
+    // Documents repeated under one key, as above, on the server's order.
+    scratch.exec("alter table doc drop constraint doc_pkey;"
+                 "insert into doc (data_doc, tip_doc, nr_doc, partener, emitent)"
+                 " select data_doc, tip_doc, nr_doc, 'Alt ' || partener, null from doc where nr_doc::int % 3 = 0;"
+                 "insert into doc (data_doc, tip_doc, nr_doc, partener, emitent) values"
+                 " ('2025-03-15', 'NC', 'T1', 'Primul', 'op1'), ('2025-03-15', 'NC', 'T1', 'Al doilea', null)");
+    for (const char* index : {"select 1", "create index doc_cheie on doc (data_doc, tip_doc, nr_doc)"}) {
+        scratch.exec(index);
+        ledger::FisaContAnaliticQuery repeated{&con};
+        EXPECT_EQ(repeated.rowOrder(), Order::Server);
+        expectSameAsReference(repeated, accounts, std::string("Romanian collation, repeated documents, after ") + index);
+    }
     collated.run("4111");
     std::vector<std::string> analytic;
     for (const ledgertest::Row& r : ledgertest::rowsOf(collated.dsFisaContAnalitic))
