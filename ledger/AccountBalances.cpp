@@ -128,4 +128,12 @@ AccountBalances accountBalances(const db::Dataset& ledger)
     return result;
 }
 
+void nameAccounts(AccountBalances& statement, const std::map<std::string, std::string>& names)
+{
+    for (AccountBalance& a : statement.accounts) {
+        const auto found = names.find(a.conta);
+        a.name = found == names.end() ? std::string() : found->second;
+    }
+}
+
 } // namespace ledger

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct DebitCredit {
 // started, what moved, where it ended, in lei and in the account's currency.
 struct AccountBalance {
     std::string conta;
+    std::string name; // den_conta from the chart of accounts; empty where the server gives none
     std::string moneda;
     DebitCredit openingLei, turnoverLei, closingLei;
     DebitCredit opening, turnover, closing; // in `moneda`
@@ -57,5 +59,9 @@ struct AccountBalances {
 // opens at zero); the turnovers and the closing balance are the running
 // columns of its last row. The dataset must hold the ledger's columns.
 AccountBalances accountBalances(const db::Dataset& ledger);
+
+// Names each account of the statement from `names` (conta to den_conta);
+// an account missing there keeps an empty name.
+void nameAccounts(AccountBalances& statement, const std::map<std::string, std::string>& names);
 
 } // namespace ledger

@@ -4,6 +4,7 @@
 
 #include "desktop/DesktopServices.h"
 #include "desktop/SaveFileDialog.h"
+#include "grid/GridHeader.h"
 #include "grid/GridView.h"
 #include "gridstate/ViewState.h"
 #include "report/GridPrinter.h"
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPrintPreviewDialog>
@@ -23,6 +25,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <map>
 
@@ -32,6 +35,17 @@ namespace {
 
 QString text(const char* source) { return QCoreApplication::translate("ledger::AccountBalancesWindow", source); }
 
+// Before the amounts: the account, its name and its currency (a total
+// line's label, nothing, and its currency or "lei").
+constexpr int kLeadColumns = 3;
+constexpr int kCurrencyColumn = 2;
+// The amounts of one side, lei or the account's currency: opening, turnover
+// and closing, debit and credit. The lei side comes first.
+constexpr int kSideAmounts = kStatementAmounts / 2;
+// Where each side's amounts start among the statement's columns.
+constexpr int kFirstLeiColumn = kLeadColumns;
+constexpr int kFirstCurrencyColumn = kLeadColumns + kSideAmounts;
+
 // The twelve amounts of an account, in the statement's column order.
 std::array<double, kStatementAmounts> amountsOf(const AccountBalance& a)
 {
@@ -40,7 +54,7 @@ std::array<double, kStatementAmounts> amountsOf(const AccountBalance& a)
             a.turnover.debit,   a.turnover.credit,   a.closing.debit,     a.closing.credit};
 }
 
-std::array<double, 6> amountsOf(const BalanceTotals& t)
+std::array<double, kSideAmounts> amountsOf(const BalanceTotals& t)
 {
     return {t.opening.debit, t.opening.credit, t.turnover.debit, t.turnover.credit, t.closing.debit, t.closing.credit};
 }
@@ -66,7 +80,8 @@ QStringList totalCaptions()
 
 std::vector<grid::ColumnDef> statementColumns()
 {
-    std::vector<grid::ColumnDef> columns{{"conta", text("Analytic account"), 130}, {"moneda", text("Currency"), 60}};
+    std::vector<grid::ColumnDef> columns{
+        {"conta", text("Analytic account"), 110}, {"den_conta", text("Account name"), 180}, {"moneda", text("Currency"), 60}};
     const QStringList captions = amountCaptions();
     for (int i = 0; i < kStatementAmounts; ++i)
         columns.push_back({kAmountFields[i], captions[i], 105});
@@ -76,6 +91,7 @@ std::vector<grid::ColumnDef> statementColumns()
 void declareStatementFields(db::MemoryDataset& ds)
 {
     ds.addField({"conta", db::FieldKind::WideString, 100});
+    ds.addField({"den_conta", db::FieldKind::WideString, 100});
     ds.addField({"moneda", db::FieldKind::WideString, 3});
     for (const char* f : kAmountFields)
         ds.addField({f, db::FieldKind::Float});
@@ -112,6 +128,18 @@ OrderTotals totalsOf(const AccountBalances& s, const std::vector<int>& order)
     return t;
 }
 
+// Widens the grid's columns to show their whole captions on screen (the
+// Romanian ones are long): the caption, the sort arrow and the filter
+// button side by side. The designed widths stay for the workbook and paper.
+void fitCaptions(grid::GridView& g)
+{
+    const QFontMetrics metrics(g.header()->font());
+    g.applyView([&metrics](grid::ViewState& v) {
+        for (int id = 0; id < v.columnCount(); ++id)
+            v.setColumnWidth(id, std::max(v.columnWidth(id), metrics.horizontalAdvance(v.column(id).caption) + 40));
+    });
+}
+
 class AccountsInOrder : public grid::SequenceVisitor {
 public:
     std::vector<int> rows;
@@ -139,7 +167,7 @@ void writeStatementWorkbook(const AccountBalances& statement, const std::vector<
     w.setColumns(std::move(columns));
     for (int i : order) {
         const AccountBalance& a = statement.accounts[static_cast<std::size_t>(i)];
-        std::vector<xlsx::Cell> cells{xlsx::Cell::text(a.conta), xlsx::Cell::text(a.moneda)};
+        std::vector<xlsx::Cell> cells{xlsx::Cell::text(a.conta), xlsx::Cell::text(a.name), xlsx::Cell::text(a.moneda)};
         for (double v : amountsOf(a))
             cells.push_back(xlsx::Cell::number(v).withAmountFormat());
         w.addRow(0, cells);
@@ -151,26 +179,28 @@ void writeStatementWorkbook(const AccountBalances& statement, const std::vector<
         return c + "2:" + c + std::to_string(last);
     };
     const OrderTotals totals = totalsOf(statement, order);
-    std::vector<xlsx::Cell> lei{xlsx::Cell::text(leiTotalLabel(statement).toStdString()), xlsx::Cell::text("lei")};
+    std::vector<xlsx::Cell> lei{xlsx::Cell::text(leiTotalLabel(statement).toStdString()), xlsx::Cell::null(),
+                                xlsx::Cell::text("lei")};
     const auto leiAmounts = amountsOf(totals.lei);
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < kSideAmounts; ++i) {
         xlsx::Cell v = xlsx::Cell::number(leiAmounts[static_cast<std::size_t>(i)]).withAmountFormat();
-        lei.push_back(order.empty() ? v : v.withFormula("SUM(" + range(2 + i) + ")"));
+        lei.push_back(order.empty() ? v : v.withFormula("SUM(" + range(kFirstLeiColumn + i) + ")"));
     }
     w.addRow(0, lei);
     for (const auto& [code, c] : totals.currencies) {
-        std::vector<xlsx::Cell> line{xlsx::Cell::text(currencyTotalLabel(c).toStdString()), xlsx::Cell::text(code)};
-        for (int i = 0; i < 6; ++i)
+        std::vector<xlsx::Cell> line{xlsx::Cell::text(currencyTotalLabel(c).toStdString()), xlsx::Cell::null(),
+                                     xlsx::Cell::text(code)};
+        for (int i = 0; i < kSideAmounts; ++i)
             line.push_back(xlsx::Cell::null());
         const auto amounts = amountsOf(c.totals);
         // A currency's amounts are added over its own accounts alone.
         std::string quoted;
         for (char ch : code)
             quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < kSideAmounts; ++i)
             line.push_back(xlsx::Cell::number(amounts[static_cast<std::size_t>(i)])
                                .withAmountFormat()
-                               .withFormula("SUMIF(" + range(1) + ",\"" + quoted + "\"," + range(8 + i) + ")"));
+                               .withFormula("SUMIF(" + range(kCurrencyColumn) + ",\"" + quoted + "\"," + range(kFirstCurrencyColumn + i) + ")"));
         w.addRow(0, line);
     }
     w.finish();
@@ -200,8 +230,9 @@ AccountBalancesWindow::AccountBalancesWindow(desktop::DesktopServices& desktop, 
     accountRows_.open();
     totalRows_.addField({"total", db::FieldKind::WideString, 100});
     totalRows_.addField({"conturi", db::FieldKind::LargeInt});
-    for (int i = 0; i < 6; ++i)
-        totalRows_.addField({kAmountFields[6 + i], db::FieldKind::Float});
+    // The total lines carry one side each: the currency side's fields hold them.
+    for (int i = 0; i < kSideAmounts; ++i)
+        totalRows_.addField({kAmountFields[kSideAmounts + i], db::FieldKind::Float});
     totalRows_.open();
 
     accounts_->setObjectName(QStringLiteral("gridSolduri"));
@@ -211,19 +242,21 @@ AccountBalancesWindow::AccountBalancesWindow(desktop::DesktopServices& desktop, 
     accounts_->setFilterRowVisible(false);
     accounts_->setIndicatorVisible(false);
     accounts_->applyView([](grid::ViewState& v) { v.setAmountsInTwoDecimals(true); });
+    fitCaptions(*accounts_);
 
     totals_->setObjectName(QStringLiteral("gridTotaluri"));
     totals_->setDataSource(&totalSource_);
     std::vector<grid::ColumnDef> totalColumns{{"total", text("Total"), 190}, {"conturi", text("Accounts"), 70}};
     const QStringList captions = totalCaptions();
-    for (int i = 0; i < 6; ++i)
-        totalColumns.push_back({kAmountFields[6 + i], captions[i], 105});
+    for (int i = 0; i < kSideAmounts; ++i)
+        totalColumns.push_back({kAmountFields[kSideAmounts + i], captions[i], 105});
     totals_->setColumns(std::move(totalColumns));
     totals_->setNavigatorVisible(false);
     totals_->setFilterRowVisible(false);
     totals_->setIndicatorVisible(false);
     totals_->setMaximumHeight(150);
     totals_->applyView([](grid::ViewState& v) { v.setAmountsInTwoDecimals(true); });
+    fitCaptions(*totals_);
 
     hideIdle_->setObjectName(QStringLiteral("actHideIdleAccounts"));
     hideIdle_->setCheckable(true);
@@ -303,7 +336,7 @@ void AccountBalancesWindow::fill()
     accountRows_.open();
     accountRows_.reserve(statement_.accounts.size());
     for (const AccountBalance& a : statement_.accounts) {
-        std::vector<db::Value> row{a.conta, a.moneda};
+        std::vector<db::Value> row{a.conta, a.name, a.moneda};
         for (double v : amountsOf(a))
             row.emplace_back(v);
         accountRows_.appendRow(row);
@@ -329,20 +362,20 @@ void AccountBalancesWindow::fillPrinted(db::MemoryDataset& rows) const
     const std::vector<int> order = shownAccounts(accounts_->viewState());
     for (int i : order) {
         const AccountBalance& a = statement_.accounts[static_cast<std::size_t>(i)];
-        std::vector<db::Value> row{a.conta, a.moneda};
+        std::vector<db::Value> row{a.conta, a.name, a.moneda};
         for (double v : amountsOf(a))
             row.emplace_back(v);
         rows.appendRow(row);
     }
     const OrderTotals totals = totalsOf(statement_, order);
-    std::vector<db::Value> lei{leiTotalLabel(statement_).toStdString(), std::string("lei")};
+    std::vector<db::Value> lei{leiTotalLabel(statement_).toStdString(), db::Value{}, std::string("lei")};
     for (double v : amountsOf(totals.lei))
         lei.emplace_back(v);
-    lei.resize(2 + kStatementAmounts);
+    lei.resize(kLeadColumns + kStatementAmounts); // nothing on the currency side
     rows.appendRow(lei);
     for (const auto& [code, c] : totals.currencies) {
-        std::vector<db::Value> line{currencyTotalLabel(c).toStdString(), code};
-        line.resize(2 + 6);
+        std::vector<db::Value> line{currencyTotalLabel(c).toStdString(), db::Value{}, code};
+        line.resize(kFirstCurrencyColumn); // nothing on the lei side
         for (double v : amountsOf(c.totals))
             line.emplace_back(v);
         rows.appendRow(line);
@@ -352,9 +385,8 @@ void AccountBalancesWindow::fillPrinted(db::MemoryDataset& rows) const
 
 void AccountBalancesWindow::exportExcel()
 {
-    QString proposed = proposedExportPath(desktop_);
-    proposed.replace(QStringLiteral("FisaContAnalitic_"), QStringLiteral("SolduriPeConturi_"));
-    const std::optional<QString> chosen = saveDialog_.run(this, QStringLiteral("*.xlsx"), proposed);
+    const std::optional<QString> chosen =
+        saveDialog_.run(this, QStringLiteral("*.xlsx"), proposedExportPath(desktop_, kStatementFileBase));
     if (!chosen)
         return;
     const QString written = withXlsxExtension(*chosen);
@@ -401,20 +433,24 @@ void AccountBalancesWindow::printPreview()
     preview.exec();
 }
 
+void AccountBalancesWindow::writePdf(const QString& path) const
+{
+    ui::BusyCursor busy;
+    PrintedStatement printed;
+    preparePrinted(printed);
+    report::exportGridToPdf(printed.view, heading_, path, inAllUsersFolder(desktop_, path));
+}
+
 void AccountBalancesWindow::exportPdf()
 {
-    QString proposed = proposedPdfPath(desktop_);
-    proposed.replace(QStringLiteral("FisaContAnalitic_"), QStringLiteral("SolduriPeConturi_"));
-    const std::optional<QString> chosen = saveDialog_.run(this, QStringLiteral("*.pdf"), proposed);
+    // Where this window's last PDF went, under the name of the day.
+    const std::optional<QString> chosen = saveDialog_.run(
+        this, QStringLiteral("*.pdf"), proposedPdfPath(desktop_, kStatementFileBase, lastPdfFolder_));
     if (!chosen)
         return;
     const QString written = withPdfExtension(*chosen);
-    {
-        ui::BusyCursor busy;
-        PrintedStatement printed;
-        preparePrinted(printed);
-        report::exportGridToPdf(printed.view, heading_, written, inAllUsersFolder(desktop_, written));
-    }
+    writePdf(written);
+    lastPdfFolder_ = QFileInfo(written).absolutePath();
     if (desktop_.shellOpen(written))
         status_->showMessage(written);
     else

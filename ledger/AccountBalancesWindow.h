@@ -67,6 +67,9 @@ public:
     QPushButton* exportExcelButton() const { return exportExcel_; }
     QStatusBar* statusBar() const { return status_; }
 
+    // The pages of "Export PDF..." written to `path` as it is, without asking.
+    void writePdf(const QString& path) const;
+
 public slots:
     void exportExcel();
     void printPreview();
@@ -94,6 +97,7 @@ private:
     QAction* hideIdle_;
     QPushButton* exportExcel_;
     QStatusBar* status_;
+    QString lastPdfFolder_; // where this window's last PDF was written; empty: none yet
 };
 
 } // namespace ledger

@@ -30,18 +30,24 @@ QString withExtension(const QString& path, const QString& extension)
 
 } // namespace
 
-QString proposedExportPath(const desktop::DesktopServices& desktop)
+QString proposedExportPath(const desktop::DesktopServices& desktop, const QString& baseName)
 {
     QString folder = desktop.commonAppDataFolder();
     while (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QDir::separator()))
         folder.chop(1);
-    return folder + QDir::separator() + QStringLiteral("FisaContAnalitic_")
+    return folder + QDir::separator() + baseName + QLatin1Char('_')
         + fileNameSafe(desktop.shortDateText(desktop.today())) + QStringLiteral(".xlsx");
 }
 
 QString withXlsxExtension(const QString& path) { return withExtension(path, QStringLiteral(".xlsx")); }
 
-QString proposedPdfPath(const desktop::DesktopServices& desktop) { return withPdfExtension(proposedExportPath(desktop)); }
+QString proposedPdfPath(const desktop::DesktopServices& desktop, const QString& baseName, const QString& lastPdfFolder)
+{
+    const QString proposed = withPdfExtension(proposedExportPath(desktop, baseName));
+    if (lastPdfFolder.isEmpty())
+        return proposed;
+    return QDir(lastPdfFolder).filePath(QFileInfo(proposed).fileName());
+}
 
 QString withPdfExtension(const QString& path) { return withExtension(path, QStringLiteral(".pdf")); }
 

@@ -8,11 +8,16 @@ class DesktopServices;
 
 namespace ledger {
 
+// What the proposed files' names begin with: the sheet's rows, and the
+// statement of balances per analytic account.
+inline constexpr QLatin1String kSheetFileBase("FisaContAnalitic");
+inline constexpr QLatin1String kStatementFileBase("SolduriPeConturi");
+
 // The name "Export Excel" proposes: the all-users application-data folder,
-// "FisaContAnalitic_", today's date in the user's short date format and
+// `baseName`, "_", today's date in the user's short date format and
 // ".xlsx". Characters of the date that a file name cannot hold ("/" in the
 // common short formats) become "-", so the name is one file in that folder.
-QString proposedExportPath(const desktop::DesktopServices& desktop);
+QString proposedExportPath(const desktop::DesktopServices& desktop, const QString& baseName);
 
 // The chosen path with its file name's extension replaced by ".xlsx": the
 // part from the name's last "." on goes; a name without "." gets ".xlsx".
@@ -24,8 +29,11 @@ QString withXlsxExtension(const QString& path);
 bool inAllUsersFolder(const desktop::DesktopServices& desktop, const QString& path);
 
 // "Export PDF" follows the same rule with ".pdf": the proposed name ends in
-// ".pdf" and the chosen name gets ".pdf" for its extension.
-QString proposedPdfPath(const desktop::DesktopServices& desktop);
+// ".pdf" and the chosen name gets ".pdf" for its extension. PDFs are kept
+// elsewhere than the workbooks: given the folder the window's last PDF went
+// to, the name of the day is proposed there instead.
+QString proposedPdfPath(const desktop::DesktopServices& desktop, const QString& baseName,
+                        const QString& lastPdfFolder = QString());
 QString withPdfExtension(const QString& path);
 
 } // namespace ledger

@@ -81,6 +81,8 @@ void SheetSearch::run(const QString& account, const std::optional<QDate>& start,
 
 void SheetSearch::search(const std::string& conts, const MonthPeriod& period)
 {
+    accountMissing_ = false;
+    accountNames_.clear();
     db::Connection& con = *dsDataList_.connection();
     SessionHeld session(con);
     db::Transaction write(con);
@@ -95,20 +97,62 @@ void SheetSearch::search(const std::string& conts, const MonthPeriod& period)
         db::Transaction read(con);
         applySearchSettings(con, period);
         ledger_.run(conts, period);
+        accountMissing_ = missingFromChart(con, conts);
+        readAccountNames(con, conts);
         read.commit();
     } else {
         applySearchSettings(con, period);
         ledger_.run(conts, period);
+        accountMissing_ = missingFromChart(con, conts);
+        readAccountNames(con, conts);
         write.commit();
     }
+}
+
+// Read in the search's transaction, so that the names are those of the
+// chart the rows were read against.
+void SheetSearch::readAccountNames(db::Connection& con, const std::string& conts)
+{
+    if (!namesReadable_ || ledger_.dsFisaContAnalitic.recordCount() == 0)
+        return;
+    const db::PgResult names =
+        con.exec("select conta::text, den_conta::text from conta where conts = $1 and den_conta is not null", {conts});
+    for (int r = 0; r < names.rows(); ++r)
+        accountNames_.emplace(std::string(names.text(r, 0)), std::string(names.text(r, 1)));
+}
+
+bool SheetSearch::missingFromChart(db::Connection& con, const std::string& conts)
+{
+    if (ledger_.dsFisaContAnalitic.recordCount() > 0)
+        return false;
+    // Whether the chart can be read was looked up with the period row's
+    // view, for the same database (periodKeptPerSearch runs first).
+    if (!chartReadable_)
+        return false;
+    const db::PgResult found = con.exec("select exists (select 1 from conts where conts = $1)", {conts});
+    return found.rows() == 1 && found.text(0, 0) == "f";
 }
 
 bool SheetSearch::periodKeptPerSearch(db::Connection& con)
 {
     const std::string database = con.server() + ':' + std::to_string(con.port()) + '/' + con.database();
     if (database != checkedDatabase_) {
-        const db::PgResult found = con.exec("select to_regclass('data_list_perioada') is not null");
+        // has_table_privilege gives null, not an error, for a missing
+        // table; the columns of conta are asked about only once they are
+        // known to be there, as has_column_privilege fails for a missing one.
+        const db::PgResult found = con.exec(
+            "select to_regclass('data_list_perioada') is not null,"
+            " coalesce(has_table_privilege(to_regclass('conts'), 'select'), false),"
+            " coalesce((select has_column_privilege(c.oid, 'conts', 'select')"
+            "             and has_column_privilege(c.oid, 'conta', 'select')"
+            "             and has_column_privilege(c.oid, 'den_conta', 'select')"
+            "           from pg_class c"
+            "           where c.oid = to_regclass('conta')"
+            "             and (select count(*) from pg_attribute a where a.attrelid = c.oid and not a.attisdropped"
+            "                  and a.attname in ('conts', 'conta', 'den_conta')) = 3), false)");
         keptPerSearch_ = found.rows() == 1 && found.text(0, 0) == "t";
+        chartReadable_ = found.rows() == 1 && found.text(0, 1) == "t";
+        namesReadable_ = found.rows() == 1 && found.text(0, 2) == "t";
         checkedDatabase_ = database;
     }
     return keptPerSearch_;

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <chrono>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -47,6 +48,19 @@ public:
     // that does not end as it should leaves no transaction or lock behind.
     void run(const QString& account, const std::optional<QDate>& start, const std::optional<QDate>& end);
 
+    // After a search that read no row: whether the company's chart of
+    // accounts (conts) lacks the account, so that the window can tell a
+    // mistyped account from a quiet one. False where the company database
+    // has no chart the operator may read, and after a search with rows
+    // (the journal keeps an account's history after it leaves the chart).
+    bool accountMissing() const { return accountMissing_; }
+
+    // The names of the searched account's analytic accounts (conta to
+    // den_conta), read with its rows from the chart of analytic accounts;
+    // empty where the company database has no such chart the operator may
+    // read, or the search read no row.
+    const std::map<std::string, std::string>& accountNames() const { return accountNames_; }
+
     // Whether the search waits for another search of the company to end
     // (for the period row), so that a window can say so.
     bool waitingForPeriodRow() const { return waitingForPeriodRow_; }
@@ -61,6 +75,8 @@ public:
 private:
     void search(const std::string& conts, const MonthPeriod& period);
     bool periodKeptPerSearch(db::Connection& con);
+    bool missingFromChart(db::Connection& con, const std::string& conts);
+    void readAccountNames(db::Connection& con, const std::string& conts);
     void lockPeriodRow(db::Connection& con);
     void writePeriod(const MonthPeriod& period);
 
@@ -72,6 +88,10 @@ private:
     // connection points at the same database.
     std::string checkedDatabase_;
     bool keptPerSearch_ = false;
+    bool chartReadable_ = false;
+    bool namesReadable_ = false;
+    std::map<std::string, std::string> accountNames_;
+    bool accountMissing_ = false;
 };
 
 } // namespace ledger

@@ -19,6 +19,12 @@ void ShownResult::rowsRead()
     pending_.reset();
 }
 
+void ShownResult::accountMissing(bool missing)
+{
+    if (shown_)
+        shown_->missing = missing;
+}
+
 void ShownResult::rowsDropped() { shown_.reset(); }
 
 QString ShownResult::periodText(const Criteria& c, const DateText& dateText) const
@@ -46,6 +52,8 @@ QString ShownResult::note(int rowsShown, const QString& account, const std::opti
     QString stale = staleNote(account, start, end, dateText);
     if (!stale.isEmpty() || !shown_ || rowsShown > 0)
         return stale;
+    if (shown_->missing)
+        return QCoreApplication::translate("ledger", "The account '%1' does not exist").arg(shown_->account);
     return QCoreApplication::translate("ledger", "No rows for the account '%1' in the period %2")
         .arg(shown_->account, periodText(*shown_, dateText));
 }

@@ -22,6 +22,9 @@ public:
     // the shown criteria once its rows are in (rowsRead).
     void searchStarted(const QString& account, const QDate& start, const QDate& end);
     void rowsRead();
+    // The search that read the shown rows found none and the chart of
+    // accounts lacks the account: the note says the account does not exist.
+    void accountMissing(bool missing);
     // The rows are gone (the ledger failed or was closed).
     void rowsDropped();
 
@@ -34,7 +37,7 @@ public:
                       const DateText& dateText) const;
     // The stale note when there is one; otherwise, when the search read no
     // row, a line saying so that quotes the account as typed (a stray blank
-    // shows between the quotes).
+    // shows between the quotes), or that the account does not exist.
     QString note(int rowsShown, const QString& account, const std::optional<QDate>& start,
                  const std::optional<QDate>& end, const DateText& dateText) const;
 
@@ -47,6 +50,7 @@ private:
         QString account;
         QDate start; // first day of its month
         QDate end;   // last day of its month
+        bool missing = false; // not in the chart of accounts
     };
 
     QString periodText(const Criteria& c, const DateText& dateText) const;

@@ -450,6 +450,9 @@ void TfFisaContA_Morv::btnCautaClick()
 {
     // The period row and the ledger both go through the company connection.
     ui::WaitScope waiting([this] { dm_.conUlv.stop(); }, ui->btnStop);
+    // Closing the window gives up the search: it is stopped on the server,
+    // and the window closes when the stopped search has returned here.
+    waiting.stopOnClose(this);
     ledger::SheetSearch search(dm_.dsDataList, ledgerQuery);
     ReadProgress progress(ui->cxGrid1->navigator(), dsFisaContAnalitic, search);
     if (ui->cxDateEdit1->date() && ui->cxDateEdit2->date())
@@ -457,6 +460,9 @@ void TfFisaContA_Morv::btnCautaClick()
     ui->StatusBar1->clearMessage();
     try {
         search.run(ui->cxButtonEdit1->text(), ui->cxDateEdit1->date(), ui->cxDateEdit2->date());
+        shownResult_.accountMissing(search.accountMissing());
+        accountNames_ = search.accountNames();
+        showStaleNote();
     } catch (const std::exception& e) {
         // The operator asked for the stop: said in the status line, no box to dismiss.
         if (!ledger::isSearchStopped(e))
@@ -468,7 +474,7 @@ void TfFisaContA_Morv::btnCautaClick()
 void TfFisaContA_Morv::ButtonExportExcelClick()
 {
     const std::optional<QString> chosen =
-        saveDialog_.run(this, QStringLiteral("*.xlsx"), ledger::proposedExportPath(desktop_));
+        saveDialog_.run(this, QStringLiteral("*.xlsx"), ledger::proposedExportPath(desktop_, ledger::kSheetFileBase));
     if (!chosen)
         return;
     // The file written is the chosen name with ".xlsx" for its extension;
@@ -477,6 +483,7 @@ void TfFisaContA_Morv::ButtonExportExcelClick()
     try {
         ExportProgress progress(ui->StatusBar1);
         ui::WaitScope waiting([&progress] { progress.stop(); }, ui->btnStop);
+        waiting.stopOnClose(this);
         GridHeldStill still(ui->cxGrid1);
         // Every local user can read the all-users folder; a workbook of the
         // company's books put there is for its owner only.
@@ -511,7 +518,9 @@ void TfFisaContA_Morv::actAccountTotalsExecute()
         throw std::runtime_error(tr("Search first: the balances are those of the rows a search reads.").toStdString());
     if (!accountBalances_)
         accountBalances_ = new ledger::AccountBalancesWindow(desktop_, saveDialog_, this);
-    accountBalances_->showStatement(ledger::accountBalances(dsFisaContAnalitic),
+    ledger::AccountBalances statement = ledger::accountBalances(dsFisaContAnalitic);
+    ledger::nameAccounts(statement, accountNames_);
+    accountBalances_->showStatement(std::move(statement),
                                     ledger::sheetHeading(dm_, ledgerQuery, desktop_, QDateTime::currentDateTime()),
                                     sheetView_->hideIdleAccounts()->isChecked());
 }
@@ -528,10 +537,8 @@ void TfFisaContA_Morv::actExportPdfExecute()
 {
     // Where the operator put the last PDF, under the name of the day: PDFs
     // are kept elsewhere than the workbooks, and asked for again there.
-    QString proposed = ledger::proposedPdfPath(desktop_);
-    if (!lastPdfFolder_.isEmpty())
-        proposed = QDir(lastPdfFolder_).filePath(QFileInfo(proposed).fileName());
-    const std::optional<QString> chosen = saveDialog_.run(this, QStringLiteral("*.pdf"), proposed);
+    const std::optional<QString> chosen = saveDialog_.run(
+        this, QStringLiteral("*.pdf"), ledger::proposedPdfPath(desktop_, ledger::kSheetFileBase, lastPdfFolder_));
     if (!chosen)
         return;
     const QString written = ledger::withPdfExtension(*chosen);

@@ -6,7 +6,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 
 class QAction;
 class QLabel;
@@ -112,4 +114,6 @@ private:
     ledger::SheetView* sheetView_ = nullptr; // the options and the kept layout; a child of the window
     ledger::AccountBalancesWindow* accountBalances_ = nullptr; // a child window, made when first asked for
     QString lastPdfFolder_; // where the last PDF was written; empty: none yet
+    // The analytic accounts' names the search of the rows shown read with them.
+    std::map<std::string, std::string> accountNames_;
 };

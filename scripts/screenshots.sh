@@ -3,10 +3,15 @@
 # (tools/screenshots) if needed, starts the local demo servers, runs the tour
 # under a virtual display and writes
 #   sign-in.png main-window.png picker.png account-sheet.png grouped-filtered.png
-#   statement.png printed-page.png (the first page of the tour's PDF, drawn by pdftoppm)
+#   printed-page.png (the first page of the sheet's PDF, drawn by pdftoppm)
+#   statement.png statement-preview.png (the statement of balances per
+#   analytic account and its print preview)
 # into docs/screenshots (or the folder given as $1). The demo servers are left
 # as they were found: running ones keep running, servers this script had to
 # make are removed again, stopped ones are stopped again.
+#
+# WMORV_SCREENSHOTS_FILES, when set, names a folder that gets the tour's PDFs
+# and the statement's workbook as well, to be read back by hand.
 #
 # The pictures use the Debian packages of scripts/deps.sh (fonts included),
 # Romanian regional settings (dates as 31.12.2025) and the demo sign-in.
@@ -16,7 +21,8 @@ build=${WMORV_BUILD_DIR:-$root/build-demo}
 out=${1:-$root/docs/screenshots}
 servers=$root/scripts/demo-servers.sh
 base=/var/tmp/wmorv-demo
-shots=(sign-in.png main-window.png picker.png account-sheet.png grouped-filtered.png statement.png printed-page.png)
+shots=(sign-in.png main-window.png picker.png account-sheet.png grouped-filtered.png printed-page.png
+  statement.png statement-preview.png)
 
 "$root/scripts/deps.sh"
 # As the demo: built to trust the demo servers' CA alone.
@@ -73,6 +79,15 @@ env -u LC_ALL -u LC_TIME -u LC_NUMERIC -u LC_MONETARY -u LC_MESSAGES -u LANGUAGE
 
 if [ -s "$work/shots/printed.pdf" ]; then
   pdftoppm -png -r 75 -f 1 -l 1 -singlefile "$work/shots/printed.pdf" "$work/shots/printed-page"
+fi
+if [ -s "$work/shots/statement.pdf" ]; then
+  # How many pages the month's statement of the account takes.
+  echo "screenshots: the statement's PDF has $(pdfinfo "$work/shots/statement.pdf" | awk '/^Pages:/ {print $2}') page(s)"
+fi
+
+if [ -n "${WMORV_SCREENSHOTS_FILES:-}" ]; then
+  mkdir -p "$WMORV_SCREENSHOTS_FILES"
+  cp "$work/shots/"*.pdf "$work/shots/"*.xlsx "$WMORV_SCREENSHOTS_FILES/" 2>/dev/null || true
 fi
 
 # Only a whole set replaces the pictures there are.

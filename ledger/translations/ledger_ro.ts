@@ -118,6 +118,10 @@
         <source>No rows for the account &apos;%1&apos; in the period %2</source>
         <translation>Niciun rand pentru contul &apos;%1&apos; in perioada %2</translation>
     </message>
+    <message>
+        <source>The account &apos;%1&apos; does not exist</source>
+        <translation>Contul &apos;%1&apos; nu exista</translation>
+    </message>
 </context>
 <context>
     <name>ledger::AccountBalancesWindow</name>
@@ -128,6 +132,10 @@
     <message>
         <source>Analytic account</source>
         <translation>Cont analitic</translation>
+    </message>
+    <message>
+        <source>Account name</source>
+        <translation>Denumire cont</translation>
     </message>
     <message>
         <source>Currency</source>

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -134,20 +135,31 @@ FindBox::FindBox(GridView& grid)
     // It repeats the text searched for, which may be a cell pasted from a
     // server's value: shown as written, never read as markup.
     status_->setTextFormat(Qt::PlainText);
-    auto* close = new QToolButton(this);
+    auto* close = close_ = new QToolButton(this);
     close->setObjectName(QStringLiteral("findClose"));
     close->setText(QStringLiteral("\u00d7"));
     close->setAutoRaise(true);
     close->setToolTip(QCoreApplication::translate("grid", "Close"));
-    auto* layout = new QHBoxLayout(this);
+    // The text, "Find next" and the close button on the first line; what the
+    // search found or not on its own line under them, wrapped, so that a
+    // long text searched for neither narrows the text box nor is cut.
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(3, 2, 2, 2);
-    layout->setSpacing(3);
-    layout->addWidget(edit_, 1);
+    layout->setSpacing(1);
+    // The box's size is place()'s: a long word in the message must not widen it.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    auto* line = new QHBoxLayout;
+    line->setSpacing(3);
+    line->addWidget(edit_, 1);
+    line->addWidget(next_);
+    line->addWidget(close);
+    layout->addLayout(line);
     layout->addWidget(status_);
-    layout->addWidget(next_);
-    layout->addWidget(close);
+    status_->setWordWrap(true);
+    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    status_->hide();
     connect(edit_, &QLineEdit::returnPressed, this, &FindBox::findNext);
-    connect(edit_, &QLineEdit::textChanged, status_, &QLabel::clear);
+    connect(edit_, &QLineEdit::textChanged, this, [this] { say(QString()); });
     connect(next_, &QToolButton::clicked, this, &FindBox::findNext);
     connect(close, &QToolButton::clicked, this, [this] {
         hide();
@@ -157,13 +169,37 @@ FindBox::FindBox(GridView& grid)
     hide();
 }
 
+// Over the rows' top right corner, below the column headers: the headers'
+// filter buttons and captions stay in sight and within reach while the box
+// is open. As wide as the rows allow up to its designed width.
 void FindBox::place()
 {
-    const QRect rows = table_->geometry();
-    const int width = std::min(300, rows.width());
-    resize(width, sizeHint().height());
-    move(rows.right() - width - 20, rows.top() + 2);
+    const QWidget* viewport = table_->viewport();
+    const QRect rows(viewport->mapTo(&grid_, QPoint(0, 0)), viewport->size());
+    const int width = std::max(0, std::min(kDesignedWidth, rows.width() - 4));
+    // The text box keeps room for a few words: in a narrow grid "Find next"
+    // gives way first (Enter and F3 still find the next row).
+    const QMargins margins = layout()->contentsMargins();
+    const int beside = next_->sizeHint().width() + close_->sizeHint().width() + 2 * 3 + margins.left()
+        + margins.right() + 2 * frameWidth();
+    next_->setVisible(width - beside >= kEditMinimumWidth);
+    const int lineHeight = edit_->sizeHint().height() + margins.top() + margins.bottom() + 2 * frameWidth();
+    // The message's lines follow the width; without one the box is one line high.
+    const int wanted = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : sizeHint().height();
+    const int height = std::min(wanted, std::max(lineHeight, rows.height() - 4));
+    resize(width, height);
+    move(std::max(rows.left(), rows.right() - width - 2), rows.top() + 2);
     raise();
+}
+
+void FindBox::say(const QString& text)
+{
+    status_->setText(text);
+    // The whole text on hover as well, should the box be too low for its lines.
+    status_->setToolTip(text);
+    status_->setVisible(!text.isEmpty());
+    if (isVisible())
+        place();
 }
 
 void FindBox::open()
@@ -178,7 +214,7 @@ bool FindBox::findNext()
 {
     const QString text = edit_->text();
     if (text.isEmpty()) {
-        status_->clear();
+        say(QString());
         return false;
     }
     // From the focused row on, through collapsed groups as well.
@@ -188,10 +224,10 @@ bool FindBox::findNext()
     const FindHit hit = findInSequence(state, text, onGroup || focused < 0 ? -1 : state.datasetRow(focused),
                                        onGroup ? state.groupRow(focused).index : -1);
     if (hit.datasetRow < 0 && hit.groupIndex < 0) {
-        status_->setText(QCoreApplication::translate("grid", "No row holds \"%1\"").arg(text));
+        say(QCoreApplication::translate("grid", "No row holds \"%1\"").arg(text));
         return false;
     }
-    status_->setText(hit.wrapped ? QCoreApplication::translate("grid", "Continued from the top") : QString());
+    say(hit.wrapped ? QCoreApplication::translate("grid", "Continued from the top") : QString());
     revealHit(grid_, hit);
     return true;
 }

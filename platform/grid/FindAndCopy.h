@@ -41,7 +41,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static constexpr int kDesignedWidth = 300;
+    static constexpr int kEditMinimumWidth = 120;
+
     void place();
+    // What the last find found or not, under the text; empty: nothing to say.
+    void say(const QString& text);
 
     GridView& grid_;
     // The grid's rows, which the box watches: kept apart from the grid, whose
@@ -49,6 +54,7 @@ private:
     QTableView* table_;
     QLineEdit* edit_;
     QToolButton* next_;
+    QToolButton* close_;
     QLabel* status_;
 };
 

@@ -5,7 +5,9 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace grid {
 
@@ -52,6 +54,46 @@ int GridFooter::cellAt(const QPoint& pos) const
     return -1;
 }
 
+QRect GridFooter::textRect(const QRect& cell, int line) const
+{
+    const int lineHeight = QFontMetrics(cellFont()).height();
+    return QRect(cell.left() + 3, 3 + line * lineHeight, cell.width() - 7, lineHeight);
+}
+
+QString GridFooter::cutTextAt(const QPoint& pos) const
+{
+    const int v = cellAt(pos);
+    if (v < 0)
+        return {};
+    const QRect cell = cellRect(v);
+    const int id = state_.visibleColumn(v);
+    const QFontMetrics metrics(cellFont());
+    int line = 0;
+    for (SummaryKind kind : state_.summaries(id)) {
+        const QRect where = textRect(cell, line++);
+        if (pos.y() < where.top() || pos.y() > where.bottom())
+            continue;
+        const QString text = state_.footerText(id, kind);
+        return metrics.horizontalAdvance(text) > where.width() ? text : QString();
+    }
+    return {};
+}
+
+bool GridFooter::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        // A summary cut to its cell's width, whole on hover.
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = cutTextAt(help->pos());
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, this, cellRect(cellAt(help->pos())));
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void GridFooter::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -70,16 +112,14 @@ void GridFooter::paintEvent(QPaintEvent*)
         painter.setPen(line);
         painter.drawLine(cell.right(), 1, cell.right(), height() - 1);
         const int id = state_.visibleColumn(v);
-        const int lineHeight = painter.fontMetrics().height();
-        int top = 3;
+        int line = 0;
         for (SummaryKind kind : state_.summaries(id)) {
             const QString text = state_.footerText(id, kind);
-            const QRect textRect(cell.left() + 3, top, cell.width() - 7, lineHeight);
-            top += lineHeight;
+            const QRect where = textRect(cell, line++);
             const Qt::Alignment align =
                 (alignsRight(state_.footerValue(id, kind)) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
             painter.setPen(look.text);
-            painter.drawText(textRect, int(align), painter.fontMetrics().elidedText(text, Qt::ElideRight, textRect.width()));
+            painter.drawText(where, int(align), painter.fontMetrics().elidedText(text, Qt::ElideRight, where.width()));
         }
     }
 }

@@ -25,6 +25,9 @@ public:
     // A visible column's cell, in the footer's coordinates.
     QRect cellRect(int visibleIndex) const;
     int cellAt(const QPoint& pos) const; // -1 where there is no cell
+    // The whole text of the summary at a point whose drawn text is cut to
+    // fit its cell; empty elsewhere. Shown on hover.
+    QString cutTextAt(const QPoint& pos) const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -32,11 +35,14 @@ signals:
     void menuRequested(int visibleIndex, const QPoint& globalPos);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     QFont cellFont() const;
+    // Where a summary's text is drawn in a cell: its kind's line.
+    QRect textRect(const QRect& cell, int line) const;
 
     const ViewState& state_;
     const std::optional<TableViewStyleSheet>& sheet_;

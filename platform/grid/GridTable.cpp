@@ -6,7 +6,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace grid {
 
@@ -68,8 +70,51 @@ void GridTable::paintGroupRow(QPainter& painter, int row)
         painter.drawLine(centre, glyph.top() + 2, centre, glyph.bottom() - 2);
     }
     painter.setFont(look.font);
-    const QRect textRect(glyph.right() + 6, rowRect.top(), rowRect.right() - glyph.right() - 6, rowRect.height());
-    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, model_.groupText(row));
+    painter.drawText(groupTextRect(row), Qt::AlignLeft | Qt::AlignVCenter, model_.groupText(row));
+}
+
+QRect GridTable::groupTextRect(int row) const
+{
+    const int gridLine = showGrid() ? 1 : 0;
+    const QRect glyph = glyphRect(row);
+    return QRect(glyph.right() + 6, rowViewportPosition(row), viewport()->width() - glyph.right() - 7,
+                 rowHeight(row) - gridLine);
+}
+
+// The face paintGroupRow draws the text in, current row or not (the looks
+// differ in colour only where the sheet says so).
+QFont GridTable::groupFont() const
+{
+    return sheet_ ? groupRowLook(*sheet_, palette(), font(), false, hasFocus()).font : font();
+}
+
+QString GridTable::cutGroupTextAt(const QPoint& pos) const
+{
+    const int row = rowAt(pos.y());
+    if (row < 0 || !isGroup(row))
+        return {};
+    const QString text = model_.groupText(row);
+    const QRect textRect = groupTextRect(row);
+    return QFontMetrics(groupFont()).horizontalAdvance(text) > textRect.width() ? text : QString();
+}
+
+bool GridTable::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int row = rowAt(help->pos().y());
+        if (row >= 0 && isGroup(row)) {
+            // A group line that runs past the rows' right edge, whole on hover.
+            const QString text = cutGroupTextAt(help->pos());
+            if (text.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(help->globalPos(), text, viewport(), QRect(0, rowViewportPosition(row),
+                                                                              viewport()->width(), rowHeight(row)));
+            return true;
+        }
+    }
+    return QTableView::viewportEvent(event);
 }
 
 void GridTable::setExpanded(int row, bool expanded)

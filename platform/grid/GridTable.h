@@ -23,6 +23,11 @@ public:
 
     // The expand glyph of a group row, in viewport coordinates.
     QRect glyphRect(int row) const;
+    // Where a group row's text is drawn, in viewport coordinates.
+    QRect groupTextRect(int row) const;
+    // The whole text of a group row at a point of the viewport whose drawn
+    // text does not fit the row; empty elsewhere. Shown on hover.
+    QString cutGroupTextAt(const QPoint& pos) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -32,6 +37,7 @@ protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     bool isGroup(int row) const;
@@ -40,6 +46,7 @@ private:
     void goToRow(int row);
     int parentGroup(int row) const;
     void paintGroupRow(QPainter& painter, int row);
+    QFont groupFont() const;
 
     GridModel& model_;
     const std::optional<TableViewStyleSheet>& sheet_;

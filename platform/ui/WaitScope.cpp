@@ -3,7 +3,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMetaObject>
 #include <QPointer>
+#include <QWidget>
 
 namespace ui {
 
@@ -23,7 +25,13 @@ public:
     {
         if (stopButton_)
             stopButton_->hide();
+        if (closeAsked_ && closable_)
+            QMetaObject::invokeMethod(
+                closable_.data(), [window = closable_.data()] { window->close(); }, Qt::QueuedConnection);
     }
+
+    void stopOnClose(QWidget* window) { closable_ = window; }
+    bool closeAsked() const { return closeAsked_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -49,6 +57,12 @@ protected:
             event->accept();
             return true;
         case QEvent::Close:
+            // Nothing closes half-way; the window that may close says so
+            // by stopping the call, and closes after it.
+            if (closable_ && watched == closable_.data() && !closeAsked_) {
+                closeAsked_ = true;
+                onStop_();
+            }
             event->ignore();
             return true;
         case QEvent::KeyRelease:
@@ -70,6 +84,8 @@ protected:
 private:
     std::function<void()> onStop_;
     QPointer<QAbstractButton> stopButton_;
+    QPointer<QWidget> closable_;
+    bool closeAsked_ = false;
 };
 
 WaitScope::WaitScope(std::function<void()> onStop, QAbstractButton* stopButton)
@@ -78,5 +94,9 @@ WaitScope::WaitScope(std::function<void()> onStop, QAbstractButton* stopButton)
 }
 
 WaitScope::~WaitScope() = default;
+
+void WaitScope::stopOnClose(QWidget* window) { block_->stopOnClose(window); }
+
+bool WaitScope::closeAsked() const { return block_->closeAsked(); }
 
 } // namespace ui

@@ -1,5 +1,6 @@
 // The command line: --help and --version answered and every other argument
 // ignored, both by the function and by the built program.
+#include "TestEnvironment.h"
 #include "app/CommandLine.h"
 
 #include <gtest/gtest.h>
@@ -65,12 +66,13 @@ std::string fileText(const std::string& path)
 // ends instead of failing to start a window system.
 TEST(CommandLine, TheProgramAnswersWithoutADisplay)
 {
+    const std::string program = testsupport::requiredEnvironment("WMORV_TEST_EXECUTABLE");
     char folder[] = "/tmp/wmorv-cmdline.XXXXXX";
     ASSERT_NE(::mkdtemp(folder), nullptr);
     const std::string out = std::string(folder) + "/out", err = std::string(folder) + "/err";
     const auto run = [&](const std::string& args) {
-        const std::string command = "env -i PATH=/usr/bin:/bin HOME=" + std::string(folder) + " '" WMORV_TEST_EXECUTABLE
-                                    "' " + args + " >" + out + " 2>" + err;
+        const std::string command = "env -i PATH=/usr/bin:/bin HOME=" + std::string(folder) + " '" + program
+                                    + "' " + args + " >" + out + " 2>" + err;
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };
@@ -84,7 +86,7 @@ TEST(CommandLine, TheProgramAnswersWithoutADisplay)
     // arguments would not exist and end it at once.
     const auto runFor3Seconds = [&](const std::string& args) {
         const std::string command = "env -i PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen HOME=" + std::string(folder)
-                                    + " timeout -s KILL 3 '" WMORV_TEST_EXECUTABLE "' " + args + " >" + out + " 2>" + err;
+                                    + " timeout -s KILL 3 '" + program + "' " + args + " >" + out + " 2>" + err;
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };

@@ -2,6 +2,7 @@
 // reverse, owned by the main window, nothing opened; the exit codes of a
 // normal end and of an error escaping start-up; the application object.
 #include "ModalBoxes.h"
+#include "TestEnvironment.h"
 
 #include "app/AppInstances.h"
 #include "app/Startup.h"
@@ -27,6 +28,11 @@
 namespace {
 
 using Log = QStringList;
+
+QString testPath(const char* name)
+{
+    return QString::fromStdString(testsupport::requiredEnvironment(name));
+}
 
 // A data module that says when it goes.
 class LoggedTdmCon : public TdmCon {
@@ -206,11 +212,11 @@ private slots:
 
     void executableHoldsNoPlainPassword()
     {
-        QFile exe(QStringLiteral(WMORV_TEST_EXECUTABLE));
+        QFile exe(testPath("WMORV_TEST_EXECUTABLE"));
         QVERIFY(exe.open(QIODevice::ReadOnly));
         const QByteArray bytes = exe.readAll();
         QVERIFY(bytes.size() > 0);
-        QFile passwordFile(QStringLiteral(WMORV_TEST_PASSWORD_FILE));
+        QFile passwordFile(testPath("WMORV_TEST_PASSWORD_FILE"));
         QVERIFY(passwordFile.open(QIODevice::ReadOnly));
         const QByteArray password = passwordFile.readLine().trimmed();
         QVERIFY(password.size() >= 4);
@@ -228,7 +234,7 @@ private slots:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
         program.setProcessEnvironment(env);
-        program.start(QStringLiteral(WMORV_TEST_EXECUTABLE), {});
+        program.start(testPath("WMORV_TEST_EXECUTABLE"), {});
         QVERIFY(program.waitForStarted(10000));
         // Up with its main window: the notice, if any, is written by then.
         QTest::qWait(1500);

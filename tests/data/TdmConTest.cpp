@@ -1,6 +1,7 @@
 // The data module as configured: connection settings, SQL texts exactly as
 // written (blanks included), declared fields, grid styles, the sign-in
 // fields, and the password never present as plain text.
+#include "TestEnvironment.h"
 #include "data/DbAccount.h"
 #include "data/TdmCon.h"
 
@@ -305,7 +306,7 @@ TEST(TdmConSignInFields, StartEmpty)
         EXPECT_TRUE(f->isEmpty());
 }
 
-std::string fileBytes(const char* path)
+std::string fileBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     EXPECT_TRUE(in) << path;
@@ -315,9 +316,10 @@ std::string fileBytes(const char* path)
 TEST(TdmConPassword, NeverStoredAsPlainText)
 {
     std::string password;
-    std::getline(std::ifstream(WMORV_TEST_PASSWORD_FILE), password);
+    std::getline(std::ifstream(testsupport::requiredEnvironment("WMORV_TEST_PASSWORD_FILE")), password);
     ASSERT_GE(password.size(), 4u) << "the check needs a password to look for";
-    for (const char* path : {WMORV_TEST_DATA_LIBRARY, WMORV_TEST_BUILD_CONFIG, WMORV_TEST_CMAKE_CACHE}) {
+    for (const char* name : {"WMORV_TEST_DATA_LIBRARY", "WMORV_TEST_BUILD_CONFIG", "WMORV_TEST_CMAKE_CACHE"}) {
+        const std::string path = testsupport::requiredEnvironment(name);
         const std::string bytes = fileBytes(path);
         ASSERT_FALSE(bytes.empty()) << path;
         EXPECT_EQ(bytes.find(password), std::string::npos) << path;

@@ -34,14 +34,6 @@ struct ViewChange {
     std::function<void(grid::GridView&, const grid::ViewState&)> apply;
 };
 
-int columnOf(const grid::ViewState& view, std::string_view field)
-{
-    for (int id = 0; id < view.columnCount(); ++id)
-        if (view.column(id).field == field)
-            return id;
-    qFatal("no column %s", std::string(field).c_str());
-}
-
 // Each change starts from the sheet as read.
 const ViewChange kViewChanges[] = {
     {"as read", [](grid::GridView&, const grid::ViewState&) {}},
@@ -117,16 +109,7 @@ class AccountBalancesTest : public QObject, private SheetFixture {
     Q_OBJECT
 
 private:
-    void search(const char* conts, QDate from, QDate to)
-    {
-        testapp::BoxCatcher boxes;
-        sheet->cxButtonEdit1()->setText(QString::fromLatin1(conts));
-        sheet->cxDateEdit1()->setDate(from);
-        sheet->cxDateEdit2()->setDate(to);
-        QTest::mouseClick(sheet->btnCauta(), Qt::LeftButton);
-        QVERIFY2(boxes.seen.empty(), boxes.seen.empty() ? "" : qPrintable(boxes.seen[0].text));
-        QVERIFY(sheet->dsFisaContAnalitic.recordCount() > 0);
-    }
+    void search(const char* conts, QDate from, QDate to) { searchFor(QString::fromLatin1(conts), from, to); }
 
     // Every account's statement against the running columns of its first
     // and last rows in nr_crt order, and against its own rows' amounts:
@@ -208,28 +191,11 @@ private slots:
             QTest::newRow(kViewChanges[i].name) << i;
     }
 
-    // C001: 100.00 DB + 50.25 - 20.00 = 130.25 DB.
-    // C002: 5.00 CR + 7.00 + 1,000.00 = 1,002.00 DB.
-    // C003, in euro: 10.00 EUR (49.70 lei) DB, paid 10.00 EUR booked as
-    // 49.80 lei: 0.00 EUR, and 0.10 lei on the credit side.
-    // C004 came in the period without an opening row: 0 + 30.00 = 30.00 DB.
+    // The company of handComputedCompany (SheetFixture.h).
     void handComputedCompanyWhateverTheView()
     {
         QFETCH(int, change);
-        ledgertest::LedgerData data(*company);
-        data.opening({.conta = "C001", .soldDb = "100"});
-        data.opening({.conta = "C002", .soldCr = "5"});
-        data.opening({.conta = "C003", .moneda = "EUR", .soldDb = "10", .soldDbLei = "49.70"});
-        data.line({.date = "2025-03-05", .nr = "1", .conta = "C001", .dbcr = "DB", .valoare = "50.25"});
-        data.line({.date = "2025-03-20", .nr = "2", .conta = "C001", .dbcr = "CR", .valoare = "20"});
-        data.line({.date = "2025-03-15", .nr = "6", .conta = "C002", .dbcr = "DB", .valoare = "1000"});
-        data.line({.date = "2025-03-07", .nr = "3", .conta = "C002", .dbcr = "DB", .valoare = "7"});
-        data.line({.date = "2025-03-10", .tip = "CHIT", .nr = "4", .conta = "C003", .moneda = "EUR", .dbcr = "CR",
-                   .valoare = "10", .valoareLei = "49.80", .curs = "4.98"});
-        data.line({.date = "2025-03-12", .nr = "5", .conta = "C004", .dbcr = "DB", .valoare = "30"});
-        data.line({.date = "2025-03-06", .nr = "9", .conts = "401", .dbcr = "DB", .valoare = "9"});
-        data.doc("2025-03-05", "FACT", "1", "Alfa SA", "ana");
-        data.doc("2025-03-15", "FACT", "6", "Beta SA", "ana");
+        handComputedCompany();
         search("411", QDate(2025, 3, 1), QDate(2025, 3, 31));
         grid::GridView& g = *sheet->cxGrid1();
         kViewChanges[change].apply(g, view());
@@ -244,14 +210,16 @@ private slots:
                             "C002 RON lei 0.00/5.00 1007.00/0.00 1002.00/0.00 currency 0.00/5.00 1007.00/0.00 1002.00/0.00",
                             "C003 EUR lei 49.70/0.00 0.00/49.80 0.00/0.10 currency 10.00/0.00 0.00/10.00 0.00/0.00",
                             "C004 RON lei 0.00/0.00 30.00/0.00 30.00/0.00 currency 0.00/0.00 30.00/0.00 30.00/0.00",
+                            "C005 RON lei 0.00/0.00 0.00/0.00 0.00/0.00 currency 0.00/0.00 0.00/0.00 0.00/0.00",
                         }));
         QCOMPARE(line("lei", s.lei), QStringLiteral("lei 149.70/5.00 1087.25/69.80 1162.25/0.10"));
         QCOMPARE(s.currencies.size(), std::size_t{2});
         QCOMPARE(line("EUR", s.currencies[0].totals), QStringLiteral("EUR 10.00/0.00 0.00/10.00 0.00/0.00"));
         QCOMPARE(s.currencies[0].accounts, 1);
         QCOMPARE(line("RON", s.currencies[1].totals), QStringLiteral("RON 100.00/5.00 1087.25/20.00 1162.25/0.00"));
-        QCOMPARE(s.currencies[1].accounts, 3);
+        QCOMPARE(s.currencies[1].accounts, 4);
         QVERIFY(!s.accounts[3].idle());
+        QVERIFY(s.accounts[4].idle());
         checkAgainstTheRows(s);
     }
 

@@ -20,6 +20,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -50,7 +53,8 @@ const char* const kLines[] = {
     "C005 RON 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00",
 };
 
-// The lines of a grid as shown, cells joined by spaces.
+// The lines of a grid as shown, cells joined by spaces (an empty cell, such
+// as an account without a name, adds none).
 QStringList gridLines(const grid::GridView& g)
 {
     const grid::GridModel& m = *g.model();
@@ -59,7 +63,7 @@ QStringList gridLines(const grid::GridView& g)
         QStringList cells;
         for (int c = 0; c < m.columnCount(); ++c)
             cells << m.data(m.index(r, c)).toString();
-        lines << cells.join(QLatin1Char(' '));
+        lines << cells.join(QLatin1Char(' ')).simplified();
     }
     return lines;
 }
@@ -70,14 +74,6 @@ QStringList captions(const grid::GridView& g)
     for (int c = 0; c < g.model()->columnCount(); ++c)
         out << g.model()->headerData(c, Qt::Horizontal).toString();
     return out;
-}
-
-int columnOf(const grid::ViewState& view, std::string_view field)
-{
-    for (int id = 0; id < view.columnCount(); ++id)
-        if (view.column(id).field == field)
-            return id;
-    qFatal("no column %s", std::string(field).c_str());
 }
 
 std::vector<std::string> readBack(const char* command, const QString& path)
@@ -133,24 +129,8 @@ private:
 
     void searchMarch411()
     {
-        ledgertest::LedgerData data(*company);
-        data.opening({.conta = "C001", .soldDb = "100"});
-        data.opening({.conta = "C002", .soldCr = "5"});
-        data.opening({.conta = "C003", .moneda = "EUR", .soldDb = "10", .soldDbLei = "49.70"});
-        data.opening({.conta = "C005"});
-        data.line({.date = "2025-03-05", .nr = "1", .conta = "C001", .dbcr = "DB", .valoare = "50.25"});
-        data.line({.date = "2025-03-20", .nr = "2", .conta = "C001", .dbcr = "CR", .valoare = "20"});
-        data.line({.date = "2025-03-15", .nr = "6", .conta = "C002", .dbcr = "DB", .valoare = "1000"});
-        data.line({.date = "2025-03-07", .nr = "3", .conta = "C002", .dbcr = "DB", .valoare = "7"});
-        data.line({.date = "2025-03-10", .tip = "CHIT", .nr = "4", .conta = "C003", .moneda = "EUR", .dbcr = "CR",
-                   .valoare = "10", .valoareLei = "49.80", .curs = "4.98"});
-        data.line({.date = "2025-03-12", .nr = "5", .conta = "C004", .dbcr = "DB", .valoare = "30"});
-        data.line({.date = "2025-03-06", .nr = "9", .conts = "401", .dbcr = "DB", .valoare = "9"});
-        data.doc("2025-03-05", "FACT", "1", "Alfa SA", "ana");
-        sheet->cxButtonEdit1()->setText(QStringLiteral("411"));
-        sheet->cxDateEdit1()->setDate(QDate(2025, 3, 1));
-        sheet->cxDateEdit2()->setDate(QDate(2025, 3, 31));
-        QTest::mouseClick(sheet->btnCauta(), Qt::LeftButton);
+        handComputedCompany();
+        searchFor(QStringLiteral("411"), QDate(2025, 3, 1), QDate(2025, 3, 31));
         QCOMPARE(sheet->dsFisaContAnalitic.recordCount(), 10);
     }
 
@@ -201,7 +181,7 @@ private slots:
                               "Total in EUR 1 10.00 0.00 0.00 10.00 0.00 0.00",
                               "Total in RON 4 100.00 5.00 1,087.25 20.00 1,162.25 0.00"}));
         QCOMPARE(captions(*w->accountsGrid()).mid(0, 4),
-                 (QStringList{"Analytic account", "Currency", "Opening debit, lei", "Opening credit, lei"}));
+                 (QStringList{"Analytic account", "Account name", "Currency", "Opening debit, lei"}));
 
         // The option of the sheet applies; the statement's own one follows it after.
         sheet->findChild<QAction*>(QStringLiteral("actHideIdleAccounts"))->setChecked(true);
@@ -234,34 +214,34 @@ private slots:
         const std::map<QString, QString> cells = cellsOf(readBack("dump", book));
         // One row per account, real numbers, in the order shown.
         QCOMPARE(cells.at("A2"), QStringLiteral("'C002'"));
-        QCOMPARE(cells.at("G2"), QStringLiteral("1002"));
+        QCOMPARE(cells.at("H2"), QStringLiteral("1002"));
         QCOMPARE(cells.at("A5"), QStringLiteral("'C003'"));
-        QCOMPARE(cells.at("H5"), QStringLiteral("0.1"));
-        QCOMPARE(cells.at("J5"), QStringLiteral("0"));
+        QCOMPARE(cells.at("I5"), QStringLiteral("0.1"));
+        QCOMPARE(cells.at("K5"), QStringLiteral("0"));
         QCOMPARE(cells.at("A6"), QStringLiteral("'Total 411 in lei'"));
         QCOMPARE(cells.at("A7"), QStringLiteral("'Total in EUR'"));
         QCOMPARE(cells.at("A8"), QStringLiteral("'Total in RON'"));
         const std::vector<std::string> formulas = readBack("formulas", book);
         for (const char* expected :
-             {"C6 [0]: =SUM(C2:C5) -> 149.7", "D6 [0]: =SUM(D2:D5) -> 5", "E6 [0]: =SUM(E2:E5) -> 1087.25",
-              "H6 [0]: =SUM(H2:H5) -> 0.1", "I7 [0]: =SUMIF(B2:B5,\"EUR\",I2:I5) -> 10",
-              "L7 [0]: =SUMIF(B2:B5,\"EUR\",L2:L5) -> 10", "K8 [0]: =SUMIF(B2:B5,\"RON\",K2:K5) -> 1087.25",
-              "M8 [0]: =SUMIF(B2:B5,\"RON\",M2:M5) -> 1162.25"})
+             {"D6 [0]: =SUM(D2:D5) -> 149.7", "E6 [0]: =SUM(E2:E5) -> 5", "F6 [0]: =SUM(F2:F5) -> 1087.25",
+              "I6 [0]: =SUM(I2:I5) -> 0.1", "J7 [0]: =SUMIF(C2:C5,\"EUR\",J2:J5) -> 10",
+              "M7 [0]: =SUMIF(C2:C5,\"EUR\",M2:M5) -> 10", "L8 [0]: =SUMIF(C2:C5,\"RON\",L2:L5) -> 1087.25",
+              "N8 [0]: =SUMIF(C2:C5,\"RON\",N2:N5) -> 1162.25"})
             QVERIFY2(std::find(formulas.begin(), formulas.end(), std::string(expected)) != formulas.end(), expected);
         // Every total line recomputed from the cells gives its cached value;
         // no formula adds amounts of two currencies.
         static const QRegularExpression formula(
-            QStringLiteral("^([A-Z])(\\d+) \\[0\\]: =(SUM|SUMIF)\\((?:B2:B(\\d+),\"(\\w+)\",)?([A-Z])2:[A-Z](\\d+)\\) -> (.*)$"));
+            QStringLiteral("^([A-Z])(\\d+) \\[0\\]: =(SUM|SUMIF)\\((?:C2:C(\\d+),\"(\\w+)\",)?([A-Z])2:[A-Z](\\d+)\\) -> (.*)$"));
         QCOMPARE(formulas.size(), std::size_t{6 + 2 * 6});
         for (const std::string& f : formulas) {
             const auto m = formula.match(QString::fromStdString(f));
             QVERIFY2(m.hasMatch(), f.c_str());
             const QChar column = m.captured(6)[0];
             const bool perCurrency = m.captured(3) == QLatin1String("SUMIF");
-            QVERIFY2(perCurrency == (column >= QLatin1Char('I')), f.c_str()); // currency columns by currency only
+            QVERIFY2(perCurrency == (column >= QLatin1Char('J')), f.c_str()); // currency columns by currency only
             double sum = 0;
             for (int row = 2; row <= m.captured(7).toInt(); ++row)
-                if (!perCurrency || cells.at(QStringLiteral("B%1").arg(row)) == "'" + m.captured(5) + "'")
+                if (!perCurrency || cells.at(QStringLiteral("C%1").arg(row)) == "'" + m.captured(5) + "'")
                     sum += number(cells.at(column + QString::number(row)));
             QVERIFY2(std::abs(sum - number(m.captured(8))) < 0.005, f.c_str());
         }
@@ -283,6 +263,123 @@ private slots:
         QCOMPARE(paper.linesWith("Total 411 in lei lei 149.70 5.00 1,087.25 69.80 1,162.25 0.10").size(), std::size_t{1});
         QCOMPARE(paper.linesWith("Total in EUR EUR 10.00 0.00 0.00 10.00 0.00 0.00").size(), std::size_t{1});
         QCOMPARE(paper.linesWith("Total in RON RON 100.00 5.00 1,087.25 20.00 1,162.25 0.00").size(), std::size_t{1});
+    }
+
+    // The chart of analytic accounts names each account in the window, the
+    // workbook and on paper (the synthetic account's own rows only); where
+    // the server has no such chart, or no name column, or the operator may
+    // not read the names, the statement is the same with the names blank.
+    void accountNamesFromTheChart_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("names");
+        const QStringList named{"Alfa SA", "Beta SA", "Gamma GmbH", "", "Delta SRL"};
+        const QStringList blank{"", "", "", "", ""};
+        QTest::newRow("named") << "" << named;
+        QTest::newRow("no chart of analytic accounts") << "alter table conta rename to conta_veche" << blank;
+        QTest::newRow("no name column") << "alter table conta rename column den_conta to denumire" << blank;
+        QTest::newRow("names not readable") << "revoke select on conta from ulv" << blank;
+    }
+
+    void accountNamesFromTheChart()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, names);
+        company->exec("insert into conta (conts, conta, moneda, den_conta) values"
+                      " ('411', 'C001', 'RON', 'Alfa SA'), ('411', 'C002', 'RON', 'Beta SA'),"
+                      " ('411', 'C003', 'EUR', 'Gamma GmbH'), ('411', 'C005', 'RON', 'Delta SRL'),"
+                      " ('401', 'C004', 'RON', 'Furnizor, not 411')");
+        if (!change.isEmpty())
+            company->exec(change.toStdString());
+        searchMarch411();
+        ledger::AccountBalancesWindow* w = openStatement();
+        QVERIFY(w);
+        const grid::GridModel& m = *w->accountsGrid()->model();
+        QCOMPARE(m.rowCount(), 5);
+        QStringList shownNames;
+        for (int r = 0; r < m.rowCount(); ++r)
+            shownNames << m.data(m.index(r, 1)).toString();
+        QCOMPARE(shownNames, names);
+        // The rest of each line is as without names.
+        QStringList lines = gridLines(*w->accountsGrid());
+        for (int r = 0; r < lines.size(); ++r)
+            if (!names[r].isEmpty())
+                lines[r].replace(QLatin1Char(' ') + names[r] + QLatin1Char(' '), QStringLiteral(" "));
+        QCOMPARE(lines, (QStringList{kLines[0], kLines[1], kLines[2], kLines[3], kLines[4]}));
+        if (names[0].isEmpty())
+            return;
+
+        QVERIFY2(!xlsxtest::pythonWithOpenpyxl().empty(), "No python3 with openpyxl: install python3-openpyxl");
+        const QString book = folder->filePath(QStringLiteral("Solduri.xlsx"));
+        saveDialog->answer = book;
+        QTest::mouseClick(w->exportExcelButton(), Qt::LeftButton);
+        const std::map<QString, QString> cells = cellsOf(readBack("dump", book));
+        QCOMPARE(cells.at("A1"), QStringLiteral("b'Analytic account'")); // the header row in bold
+        QCOMPARE(cells.at("B1"), QStringLiteral("b'Account name'"));
+        QCOMPARE(cells.at("B2"), QStringLiteral("'Alfa SA'"));
+        QCOMPARE(cells.at("B4"), QStringLiteral("'Gamma GmbH'"));
+        QCOMPARE(cells.at("C4"), QStringLiteral("'EUR'"));
+        QCOMPARE(cells.at("B6"), QStringLiteral("'Delta SRL'"));
+
+        const QString pdf = folder->filePath(QStringLiteral("Solduri.pdf"));
+        saveDialog->answer = pdf;
+        w->findChild<QAction*>(QStringLiteral("actExportPdf"))->trigger();
+        const pdftest::PdfText paper = pdftest::readPdf(pdf.toStdString());
+        QCOMPARE(paper.exitCode, 0);
+        QCOMPARE(paper.linesWith("C001 Alfa SA RON 100.00 0.00 50.25").size(), std::size_t{1});
+        QCOMPARE(paper.linesWith("C003 Gamma GmbH EUR 49.70").size(), std::size_t{1});
+        QCOMPARE(paper.linesWith("C004 RON 0.00 0.00 30.00").size(), std::size_t{1});
+        QVERIFY(paper.linesWith("Furnizor").empty());
+    }
+
+    // The statement's files are proposed under its own name; its next PDF in
+    // the folder its last PDF went to, whatever the sheet's PDFs do, and a
+    // cancel changes nothing.
+    void statementProposesItsOwnNamesAndLastPdfFolder()
+    {
+        testapp::BoxCatcher boxes;
+        searchMarch411();
+        ledger::AccountBalancesWindow* w = openStatement();
+        QVERIFY(w);
+        QAction* statementPdf = w->findChild<QAction*>(QStringLiteral("actExportPdf"));
+        QVERIFY(statementPdf);
+        const QString common = folder->path() + QLatin1Char('/');
+        QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("solduri")));
+        QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("fise")));
+        const QString solduri = folder->filePath(QStringLiteral("solduri"));
+        const QString fise = folder->filePath(QStringLiteral("fise"));
+
+        saveDialog->answer = std::nullopt;
+        QTest::mouseClick(w->exportExcelButton(), Qt::LeftButton);
+        statementPdf->trigger();
+        saveDialog->answer = solduri + QStringLiteral("/martie");
+        statementPdf->trigger();
+        QVERIFY(QFile::exists(solduri + QStringLiteral("/martie.pdf")));
+        // The sheet's PDF goes elsewhere and is proposed where the sheet's last went.
+        saveDialog->answer = fise + QStringLiteral("/martie");
+        action("actExportPdf")->trigger();
+        QVERIFY(QFile::exists(fise + QStringLiteral("/martie.pdf")));
+        saveDialog->answer = std::nullopt;
+        statementPdf->trigger();
+        action("actExportPdf")->trigger();
+        statementPdf->trigger();
+        QTest::mouseClick(w->exportExcelButton(), Qt::LeftButton);
+
+        QStringList proposed;
+        for (const auto& call : saveDialog->calls)
+            proposed << call.proposedPath;
+        QCOMPARE(proposed.size(), 8);
+        const QString day = QFileInfo(proposed[0]).completeBaseName().section(QLatin1Char('_'), 1);
+        QVERIFY(!day.isEmpty());
+        const QString statementPdfName = QStringLiteral("SolduriPeConturi_") + day + QStringLiteral(".pdf");
+        QCOMPARE(proposed, (QStringList{common + QStringLiteral("SolduriPeConturi_") + day + QStringLiteral(".xlsx"),
+                                        common + statementPdfName, common + statementPdfName,
+                                        common + QStringLiteral("FisaContAnalitic_") + day + QStringLiteral(".pdf"),
+                                        solduri + QLatin1Char('/') + statementPdfName,
+                                        fise + QStringLiteral("/FisaContAnalitic_") + day + QStringLiteral(".pdf"),
+                                        solduri + QLatin1Char('/') + statementPdfName,
+                                        common + QStringLiteral("SolduriPeConturi_") + day + QStringLiteral(".xlsx")}));
+        QVERIFY(boxes.seen.empty());
     }
 
     // The sheet's own footer and group lines never add up amounts of two
@@ -336,7 +433,7 @@ private slots:
         QCoreApplication::removeTranslator(&ledgerRo);
         QCOMPARE(w.windowTitle(), QStringLiteral("Solduri pe conturi"));
         QCOMPARE(captions(*w.accountsGrid()),
-                 (QStringList{"Cont analitic", "Monedă", "Sold inițial debitor lei", "Sold inițial creditor lei",
+                 (QStringList{"Cont analitic", "Denumire cont", "Monedă", "Sold inițial debitor lei", "Sold inițial creditor lei",
                               "Rulaj debitor lei", "Rulaj creditor lei", "Sold final debitor lei",
                               "Sold final creditor lei", "Sold inițial debitor valută", "Sold inițial creditor valută",
                               "Rulaj debitor valută", "Rulaj creditor valută", "Sold final debitor valută",

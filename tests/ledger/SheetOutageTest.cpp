@@ -6,6 +6,7 @@
 #include "ModalBoxes.h"
 #include "PgFixture.h"
 #include "SheetFixture.h"
+#include "TestEnvironment.h"
 
 #include "data/TdmCon.h"
 #include "db/Connection.h"
@@ -34,6 +35,13 @@
 
 namespace {
 
+// A file or folder of the checkout.
+QString sourcePath(const char* relative)
+{
+    return QString::fromStdString(testsupport::requiredEnvironment("WMORV_SOURCE_DIR")) + QLatin1Char('/')
+           + QLatin1String(relative);
+}
+
 // Things done while the click's handler runs: `ms` after the click, or after
 // the ledger read has begun (the period row is written before it).
 struct At {
@@ -52,7 +60,7 @@ private:
 
     void fixtureCommand(const QStringList& args)
     {
-        QCOMPARE(QProcess::execute(QStringLiteral("bash"), QStringList{QStringLiteral(PG_FIXTURE_SCRIPT)} + args), 0);
+        QCOMPARE(QProcess::execute(QStringLiteral("bash"), QStringList{sourcePath("tests/support/pg_fixture.sh")} + args), 0);
     }
 
     // down, up, pause or resume the TLS cluster, where the company databases are.
@@ -136,7 +144,7 @@ private slots:
         QFile::setPermissions(state_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
                                                  | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
         fixtureCommand({QStringLiteral("start"), state_.filePath(QStringLiteral("pg")), password,
-                        QStringLiteral(SCHEMA_DIR)});
+                        sourcePath("server/schema")});
         qputenv("WMORV_PG_FIXTURE", state_.filePath(QStringLiteral("pg/fixture.env")).toLocal8Bit());
     }
 
@@ -190,7 +198,6 @@ private slots:
                  QTest::mouseClick(sheet->ButtonExportExcel(), Qt::LeftButton);
                  QTest::mouseClick(sheet->cxButton1(), Qt::LeftButton);
                  QTest::mouseClick(sheet->cxButton2(), Qt::LeftButton);
-                 sheet->close();
              },
              true},
             {600,

@@ -9,6 +9,7 @@
 #include "WholeText.h"
 
 #include "data/TdmCon.h"
+#include "db/Connection.h"
 #include "desktop/RecordingDesktopServices.h"
 #include "desktop/SaveFileDialog.h"
 #include "grid/GridFooter.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -462,11 +464,41 @@ private slots:
         QCOMPARE(shown(sheet->cxDateEdit2()), end);
     }
 
-    void blanksAreAnAccountWithNoRows()
+    // A search that reads no row says why beside the navigator, the account
+    // quoted as typed (a stray blank shows): an account the chart of accounts
+    // lacks does not exist; one it has did not move in the period. Where the
+    // chart cannot be read, every such search reads as a quiet account.
+    void searchWithoutRowsSaysWhy_data()
     {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("chart");
+        QTest::addColumn<QString>("note");
+        const QString quiet = QStringLiteral("Niciun rand pentru contul '%1' in perioada 01.03.2025 - 31.03.2025");
+        const QString missing = QStringLiteral("Contul '%1' nu exista");
+        QTest::newRow("blanks") << "   " << "" << missing.arg("   ");
+        QTest::newRow("not in the chart") << "4119" << "" << missing.arg("4119");
+        QTest::newRow("not in the chart, a longer code there") << "41" << "'411'" << missing.arg("41");
+        QTest::newRow("in the chart, no movement") << "461" << "'461'" << quiet.arg("461");
+        QTest::newRow("in the chart, discontinued") << "461" << "'461', true" << quiet.arg("461");
+        QTest::newRow("no chart on the server") << "4119" << "gone" << quiet.arg("4119");
+        QTest::newRow("a chart the operator may not read") << "4119" << "unreadable" << quiet.arg("4119");
+    }
+
+    void searchWithoutRowsSaysWhy()
+    {
+        QFETCH(QString, account);
+        QFETCH(QString, chart);
+        QFETCH(QString, note);
         ledgerRows();
+        if (chart == QStringLiteral("gone"))
+            company->exec("alter table conts rename to conts_gone");
+        else if (chart == QStringLiteral("unreadable"))
+            company->exec("revoke all on conts from public, ulv");
+        else if (!chart.isEmpty())
+            company->exec("insert into conts (conts, den_conts, discontinued) values (" + chart.section(',', 0, 0).toStdString()
+                          + ", 'Cont', " + (chart.contains("true") ? "true" : "false") + ")");
         testapp::BoxCatcher boxes;
-        type(sheet->cxButtonEdit1(), "   ");
+        type(sheet->cxButtonEdit1(), account);
         sheet->cxDateEdit1()->setDate(QDate(2025, 3, 1));
         sheet->cxDateEdit2()->setDate(QDate(2025, 3, 31));
         QTest::mouseClick(sheet->btnCauta(), Qt::LeftButton);
@@ -474,12 +506,13 @@ private slots:
         QCOMPARE(periodRows(), QStringLiteral("2025-03-01..2025-03-31"));
         QVERIFY(sheet->dsFisaContAnalitic.active());
         QCOMPARE(sheet->cxGrid1()->viewState().rowCount(), 0);
-        QCOMPARE(sheet->cxButtonEdit1()->text(), QStringLiteral("   "));
-        // No row: said beside the navigator, the account quoted as typed.
-        QCOMPARE(sheet->cxGrid1()->navigator()->noteText(),
-                 QStringLiteral("Niciun rand pentru contul '   ' in perioada 01.03.2025 - 31.03.2025"));
+        QCOMPARE(sheet->cxButtonEdit1()->text(), account);
+        QCOMPARE(sheet->cxGrid1()->navigator()->noteText(), note);
+        // An account with rows needs no note, in the chart or not.
         type(sheet->cxButtonEdit1(), "411");
         QTest::mouseClick(sheet->btnCauta(), Qt::LeftButton);
+        QVERIFY(boxes.seen.empty());
+        QCOMPARE(sheet->cxGrid1()->viewState().rowCount(), 5);
         QCOMPARE(sheet->cxGrid1()->navigator()->noteText(), QString());
     }
 
@@ -637,6 +670,61 @@ private slots:
         QCOMPARE(boxes.seen.size(), boxesBefore);
         QCOMPARE(gridLines().size(), 6);
         QCOMPARE(periodRows(), QStringLiteral("2025-03-01..2025-04-30"));
+    }
+
+    // Closing the window while the server holds the search up gives the
+    // search up: the statement stops on the server, the window stays until
+    // the stopped search has returned and then closes, with the rows it
+    // showed before; shown again, it searches as before.
+    void closingDuringASearchStopsItAndClosesTheWindow()
+    {
+        ledgerRows();
+        testapp::BoxCatcher boxes;
+        searchMarch411();
+        const QStringList rows = gridLines();
+        QCOMPARE(rows.size(), 5);
+
+        // The ledger reads the documents: a lock of the test's own holds every read up.
+        db::Connection locker("locker");
+        company->configureAsAdministrator(locker);
+        locker.exec("begin");
+        locker.exec("lock table doc in access exclusive mode");
+        const std::string heldUp = "select count(*) from pg_stat_activity where datname = current_database()"
+                                   " and state = 'active' and wait_event_type = 'Lock'";
+        const std::string running = "select count(*) from pg_stat_activity where datname = current_database()"
+                                    " and state = 'active' and pid <> pg_backend_pid()";
+        bool closed = false;
+        bool shownAfterClose = false;
+        QTimer watch;
+        watch.setInterval(50);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (closed || !sheet->dsFisaContAnalitic.reading() || serverText(heldUp) != QStringLiteral("1"))
+                return;
+            closed = true;
+            sheet->close();
+            shownAfterClose = sheet->isVisible();
+        });
+        watch.start();
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(sheet->btnCauta(), Qt::LeftButton);
+        watch.stop();
+        QVERIFY(closed);
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(shownAfterClose);
+        QTRY_VERIFY(!sheet->isVisible());
+        // The lock is still held: a statement not stopped would still wait for it.
+        QCOMPARE(serverText(running), QStringLiteral("0"));
+        QVERIFY(boxes.seen.empty());
+        QCOMPARE(gridLines(), rows);
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+
+        locker.exec("rollback");
+        showSheet();
+        sheet->cxDateEdit2()->setDate(QDate(2025, 4, 30));
+        QTest::mouseClick(sheet->btnCauta(), Qt::LeftButton);
+        QVERIFY(boxes.seen.empty());
+        QCOMPARE(gridLines().size(), 6);
     }
 
     // The footer and the chosen summaries stay while the window is closed

@@ -71,7 +71,15 @@ stop_base() { # base
       as_owner "$pgbin/pg_ctl" -D "$base/$c" -m immediate -w stop >/dev/null 2>&1 || true
     fi
   done
-  rm -rf "$base"
+  # Deleting the test databases takes seconds on a disk that discards freed
+  # blocks as it goes: the folder is moved out of the way at once and
+  # deleted behind the caller's back, holding none of its output open.
+  local gone
+  if gone=$(mktemp -d "$base.gone.XXXXXX") && mv "$base" "$gone/"; then
+    setsid rm -rf "$gone" </dev/null >/dev/null 2>&1 &
+  else
+    rm -rf "$base"
+  fi
 }
 
 # Stops the run that the state folder describes.
@@ -83,7 +91,10 @@ stop_all() {
 
 start_cluster() { # name port ssl
   local name=$1 port=$2 ssl=$3 dir="$base/$1"
-  as_owner "$pgbin/initdb" -D "$dir" -U postgres -A trust -E UTF8 --locale=C.UTF-8 >"$base/$name-initdb.log" 2>&1 \
+  # No flush to disk: the servers run without fsync, and initdb's own
+  # flushes were most of the time a start took.
+  as_owner "$pgbin/initdb" --no-sync -D "$dir" -U postgres -A trust -E UTF8 --locale=C.UTF-8 \
+    >"$base/$name-initdb.log" 2>&1 \
     || { cat "$base/$name-initdb.log" >&2; return 1; }
   {
     echo "listen_addresses = '127.0.0.1'"
@@ -191,17 +202,33 @@ load_schema() { # cluster
 create database ulv_mob owner wmorv_admin;
 create database company_tpl owner wmorv_admin;
 SQL
-  # The sql folder is read by the postgres user; copy it where it may read.
-  [ -d "$base/sql" ] || { cp -r "$sql_dir" "$base/sql" && chmod -R a+rX "$base/sql"; }
-  for f in "$base"/sql/roles/*.sql; do [ -e "$f" ] && psql_as "$c" postgres postgres -f "$f"; done
-  for f in "$base"/sql/directory/*.sql; do [ -e "$f" ] && psql_as "$c" ulv_mob wmorv_admin -f "$f"; done
-  for f in "$base"/sql/company/*.sql; do [ -e "$f" ] && psql_as "$c" company_tpl wmorv_admin -f "$f"; done
+  # Each folder's files in one psql, in their order: one start of psql per
+  # file was a good part of the time a start took.
+  local files
+  files_of roles && psql_as "$c" postgres postgres "${files[@]}"
+  files_of directory && psql_as "$c" ulv_mob wmorv_admin "${files[@]}"
+  files_of company && psql_as "$c" company_tpl wmorv_admin "${files[@]}"
   # What a test adds as the administrator (tables, views of its own) the
   # program's account may read, as the schema's own objects.
   for db in ulv_mob company_tpl; do
     psql_as "$c" "$db" wmorv_admin -c "alter default privileges in schema public grant select on tables to ulv"
   done
   psql_as "$c" postgres postgres -c "update pg_database set datistemplate = true where datname = 'company_tpl'"
+}
+
+# The .sql files of one folder of the schema copy, as psql arguments, in
+# files; false when there are none.
+files_of() { # folder
+  files=()
+  local f
+  for f in "$base/sql/$1"/*.sql; do [ -e "$f" ] && files+=(-f "$f"); done
+  [ ${#files[@]} -gt 0 ]
+}
+
+# A cluster started and its schema loaded.
+set_up_cluster() { # name port ssl
+  start_cluster "$@"
+  load_schema "$1"
 }
 
 # Stops this run's servers when the test run that started them ends without
@@ -253,12 +280,20 @@ case "$cmd" in
     as_owner mkdir "$base/ca" "$base/other-ca"
     local_ca ca "$base/ca" "wMorv test CA"
     local_ca ca "$base/other-ca" "Another CA"
+    # The sql folder is read by the postgres user; copy it where it may read.
+    cp -r "$sql_dir" "$base/sql" && chmod -R a+rX "$base/sql"
     tls_port=$(free_port)
-    start_cluster tls "$tls_port" on
     plain_port=$(free_port)
-    start_cluster plain "$plain_port" off
-    load_schema tls
-    load_schema plain
+    while [ "$plain_port" = "$tls_port" ]; do plain_port=$(free_port); done
+    # The two clusters are set up side by side, each on a core of its own.
+    set_up_cluster tls "$tls_port" on &
+    tls_job=$!
+    set_up_cluster plain "$plain_port" off &
+    plain_job=$!
+    status=0
+    wait "$tls_job" || status=$?
+    wait "$plain_job" || status=$?
+    [ "$status" = 0 ]
     pooler_port=$(free_port)
     start_pooler "$pooler_port" "$plain_port"
     trap - ERR INT TERM

@@ -2,8 +2,10 @@
 // instances as wMorv does, drives the windows as an operator would (signs in,
 // opens the account sheet, looks up an account in the picker, searches,
 // groups and filters the rows) and saves a PNG of each window on the way;
-// then it prints the grouped rows with totals to printed.pdf, and last shows
-// the statement of each analytic account.
+// then it prints the grouped rows with totals to printed.pdf, and last opens
+// the statement of balances per analytic account ("Account totals"), writes
+// its pages to statement.pdf and its workbook to statement.xlsx, and shows
+// its print preview.
 //
 //   wMorv.screenshots FOLDER [--company C] [--user U] [--password P]
 //                            [--account A] [--picker-filter T]
@@ -23,6 +25,7 @@
 #include "grid/GridModel.h"
 #include "grid/GridTable.h"
 #include "grid/GridView.h"
+#include "ledger/AccountBalancesWindow.h"
 #include "ledger/DateEdit.h"
 #include "report/GridPrinter.h"
 #include "ledger/SheetPrint.h"
@@ -33,11 +36,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDialog>
+#include <QPrintPreviewWidget>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTextStream>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 
@@ -191,13 +197,48 @@ public:
                      showStatement();
                  },
                  500});
-        run.add({"the sheet shows the statement of each analytic account",
+        run.add({"the statement of balances per analytic account shows its accounts",
                  [this] {
-                     const grid::ViewState& state = sheet_->cxGrid1()->viewState();
-                     return state.footerVisible() && state.amountsInTwoDecimals() && !state.groupColumns().empty()
-                         && !state.hasFilter();
+                     const ledger::AccountBalancesWindow* w = sheet_->accountBalancesWindow();
+                     return w && onScreen(w) && w->accountsGrid()->viewState().rowCount() > 0;
                  },
-                 [this] { save(sheet_, "statement.png"); }, 500});
+                 [this] {
+                     ledger::AccountBalancesWindow* w = sheet_->accountBalancesWindow();
+                     save(w, "statement.png");
+                     const QString path = options_.folder.filePath(QStringLiteral("statement.pdf"));
+                     w->writePdf(path);
+                     QTextStream(stderr) << "tour: wrote " << QDir::toNativeSeparators(path) << Qt::endl;
+                     const QString book = options_.folder.filePath(QStringLiteral("statement.xlsx"));
+                     ledger::writeStatementWorkbook(w->statement(), ledger::shownAccounts(w->accountsGrid()->viewState()),
+                                                    book);
+                     QTextStream(stderr) << "tour: wrote " << QDir::toNativeSeparators(book) << Qt::endl;
+                     // The preview is modal: opened from the event loop, so
+                     // that the next step finds it from inside its loop.
+                     QAction* preview = child<QAction>(w, "actPrintPreview");
+                     QTimer::singleShot(0, w, [preview] { preview->trigger(); });
+                 },
+                 500});
+        // As large as the screen allows and the page fit to its width, so
+        // that the amounts can be read in the picture.
+        run.add({"the statement's print preview appears", [this] { return printPreview() != nullptr; },
+                 [this] {
+                     QDialog* preview = printPreview();
+                     preview->resize(1260, 780);
+                     if (auto* pages = preview->findChild<QPrintPreviewWidget*>())
+                         pages->fitToWidth();
+                 },
+                 500});
+        run.add({"the statement's print preview shows its first page", [this] {
+                     QDialog* preview = printPreview();
+                     return preview && preview->width() >= 1200;
+                 },
+                 [this] {
+                     QDialog* preview = printPreview();
+                     save(preview, "statement-preview.png");
+                     preview->reject();
+                 },
+                 1500});
+        run.add({"the print preview is closed", [this] { return printPreview() == nullptr; }, [] {}});
     }
 
 private:
@@ -269,18 +310,28 @@ private:
         QTextStream(stderr) << "tour: wrote " << QDir::toNativeSeparators(path) << Qt::endl;
     }
 
-    // "Account totals" with amounts in two decimals and the accounts that
-    // neither have a balance nor move left out, as an accountant reads the
-    // month of an account: one line per analytic account.
+    // "Account totals" opens the statement of balances per analytic account
+    // in its own window, the accounts without balance or movement left out
+    // as the sheet's option says: one line per analytic account, whatever
+    // the sheet's grid shows.
     void showStatement()
     {
         grid::GridView* grid = sheet_->cxGrid1();
         grid->clearFilter();
-        for (const char* name : {"actAccountTotals", "actAmountsInTwoDecimals", "actHideIdleAccounts"}) {
-            QAction* action = child<QAction>(sheet_, name);
-            if (!action->isCheckable() || !action->isChecked())
-                action->trigger();
-        }
+        QAction* hideIdle = child<QAction>(sheet_, "actHideIdleAccounts");
+        if (!hideIdle->isChecked())
+            hideIdle->trigger();
+        child<QAction>(sheet_, "actAccountTotals")->trigger();
+    }
+
+    // The statement's print preview while it is open and drawn.
+    QDialog* printPreview() const
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(w);
+                dialog && dialog->objectName() == QLatin1String("printPreview") && onScreen(dialog))
+                return dialog;
+        return nullptr;
     }
 
     void save(QWidget* window, const char* name) const

@@ -24,6 +24,7 @@
 #include <QTextDocument>
 #include <QLabel>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 namespace {
@@ -806,6 +807,51 @@ private slots:
         QCOMPARE(footerLeft(NrCrt), headerLeft(NrCrt));
     }
 
+    // A footer summary or a group line cut to the room it has shows whole on
+    // hover; one that fits shows no tip.
+    void cutSummariesShowWholeOnHover()
+    {
+        const auto tipAt = [](QWidget* widget, const QPoint& pos) {
+            QToolTip::hideText();
+            if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000))
+                return QStringLiteral("(the last tip stayed)");
+            QHelpEvent help(QEvent::ToolTip, pos, widget->mapToGlobal(pos));
+            QApplication::sendEvent(widget, &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        view->setFooterVisible(true);
+        view->setSummary(Valoare, grid::SummaryKind::Sum);
+        view->setSummary(Partener, grid::SummaryKind::Count);
+        grid::GridFooter* footer = view->footer();
+        QCOMPARE(tipAt(footer, footerPoint(Valoare)), QString());
+        header()->resizeSection(Valoare, 24);
+        header()->resizeSection(Partener, 30);
+        QCOMPARE(footer->cutTextAt(footerPoint(Valoare)), QStringLiteral("116.25"));
+        QCOMPARE(tipAt(footer, footerPoint(Valoare)), QStringLiteral("116.25"));
+        QCOMPARE(tipAt(footer, footerPoint(Partener)), QStringLiteral("Count: 6"));
+        QCOMPARE(tipAt(footer, footerPoint(Conta)), QString()); // no summary there
+
+        // Group lines: whole on hover when the rows are narrower than the line.
+        view->groupBy(Conta);
+        grid::GridTable* table = view->table();
+        const QString line = QStringLiteral("conta: 401.01 (3)   Count of partener: 3   valoare: 104.00");
+        QCOMPARE(view->model()->data(view->model()->index(0, 0)).toString(), line);
+        const QPoint onGroup(40, table->rowViewportPosition(0) + table->rowHeight(0) / 2);
+        view->resize(900, 360);
+        QTRY_VERIFY(table->viewport()->width() > 600);
+        QCOMPARE(tipAt(table->viewport(), onGroup), QString());
+        view->resize(160, 360);
+        const int lineWidth = QFontMetrics(table->font()).horizontalAdvance(line);
+        QTRY_VERIFY2(table->viewport()->width() < lineWidth,
+                     qPrintable(QStringLiteral("%1 %2").arg(table->viewport()->width()).arg(lineWidth)));
+        QCOMPARE(tipAt(table->viewport(), onGroup), line);
+        // A data row keeps the table's own tips (none here).
+        view->expandAll();
+        const QPoint onData(40, table->rowViewportPosition(1) + table->rowHeight(1) / 2);
+        QCOMPARE(view->model()->data(view->model()->index(1, 0), grid::GridModel::RowKindRole).toInt(), 0);
+        QCOMPARE(tipAt(table->viewport(), onData), QString());
+    }
+
     // Values come from servers: markup in them is shown as written, in the
     // cells, the group rows, the filter bar and its tooltip, and the
     // navigator's note, never read as rich text (an <img> would load a file).
@@ -853,6 +899,84 @@ private slots:
         const QString message = QStringLiteral("No row holds \"") + markup + QStringLiteral(" nowhere\"");
         QCOMPARE(find->status()->text(), message);
         QCOMPARE(shown(find->status()->text(), find->status()->textFormat()), message);
+    }
+
+    // The find box sits over the rows, never over the column headers: every
+    // filter button stays uncovered and within reach; its text box keeps a
+    // usable width in a wide grid and a narrow one; what it says after a
+    // find is shown whole, on lines of its own under the text box (and on
+    // hover), however long the text searched for.
+    void findBoxLeavesTheHeadersFreeAndSaysItAllWhole_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1000;
+        QTest::newRow("designed") << 640;
+        QTest::newRow("narrow") << 260;
+        QTest::newRow("narrower than the box") << 190;
+    }
+
+    void findBoxLeavesTheHeadersFreeAndSaysItAllWhole()
+    {
+        QFETCH(int, width);
+        view->resize(width, 360);
+        view->setFilterRowVisible(true);
+        grid::FindBox* find = grid::addFindAndCopy(*view);
+        find->open();
+        QTRY_VERIFY(find->isVisible());
+        QCoreApplication::processEvents();
+
+        const auto checkPlace = [&] {
+            const QRect box = find->geometry();
+            QVERIFY2(view->rect().contains(box), qPrintable(QStringLiteral("%1 %2 %3 %4").arg(box.x()).arg(box.y())
+                                                                .arg(box.width()).arg(box.height())));
+            for (int v = 0; v < header()->count(); ++v) {
+                const QRect button = header()->filterButtonRect(v);
+                const QRect onGrid(header()->viewport()->mapTo(view.get(), button.topLeft()), button.size());
+                QVERIFY2(!box.intersects(onGrid), qPrintable(QString::number(v)));
+            }
+            // Nor does it cover the filter row's editors.
+            for (int id = 0; id < view->viewState().columnCount(); ++id)
+                if (QLineEdit* editor = header()->filterEditor(id); editor && editor->isVisible()) {
+                    const QRect onGrid(editor->mapTo(view.get(), QPoint(0, 0)), editor->size());
+                    QVERIFY2(!box.intersects(onGrid), qPrintable(QString::number(id)));
+                }
+            QVERIFY2(find->edit()->width() >= 120, qPrintable(QString::number(find->edit()->width())));
+            QVERIFY(find->rect().contains(QRect(find->edit()->mapTo(find, QPoint(0, 0)), find->edit()->size())));
+        };
+        checkPlace();
+
+        // A long text in words: the message takes lines of its own, every one shown.
+        const QString sought = QStringLiteral("a text of several words that no row of this grid holds anywhere");
+        find->edit()->setText(sought);
+        const int editWidth = find->edit()->width();
+        QVERIFY(!find->findNext());
+        QCoreApplication::processEvents();
+        const QString message = QStringLiteral("No row holds \"") + sought + QStringLiteral("\"");
+        QLabel* status = find->status();
+        QCOMPARE(status->text(), message);
+        QCOMPARE(status->toolTip(), message);
+        QVERIFY(status->isVisible());
+        QVERIFY(status->wordWrap());
+        QVERIFY(find->rect().contains(QRect(status->mapTo(find, QPoint(0, 0)), status->size())));
+        QVERIFY2(status->heightForWidth(status->width()) <= status->height(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(status->heightForWidth(status->width())).arg(status->height())));
+        QCOMPARE(find->edit()->width(), editWidth);
+        checkPlace();
+
+        // One word longer than the box: whole on hover, the box no wider.
+        const QString word(200, QLatin1Char('x'));
+        find->edit()->setText(word);
+        QVERIFY(!find->findNext());
+        QCoreApplication::processEvents();
+        QCOMPARE(status->toolTip(), QStringLiteral("No row holds \"") + word + QStringLiteral("\""));
+        checkPlace();
+
+        // Found again: nothing more to say, the box back to its one line.
+        find->edit()->setText(QStringLiteral("401.02"));
+        QVERIFY(find->findNext());
+        QCoreApplication::processEvents();
+        QVERIFY(!status->isVisible());
+        checkPlace();
     }
 
     void unknownFieldLeavesTheGridAsItWas()
