@@ -1,5 +1,7 @@
 #include "FisaContAnaliticQuery.h"
 
+#include "RunningColumns.h"
+
 #include "dataset/DbError.h"
 #include "dataset/FieldText.h"
 #include "dataset/NumericRound.h"
@@ -75,113 +77,6 @@ const db::FieldDef kFields[] = {
     {.column = "emitent", .kind = FieldKind::WideString, .size = 100},
     {.column = "data_incep_abonament", .kind = FieldKind::Date, .readOnly = true},
     {.column = "data_sf_abonament", .kind = FieldKind::Date, .readOnly = true},
-};
-
-// The running columns of the sheet, computed row by row in the order the
-// statement sends the rows, which is the order of nr_crt. Within an
-// analytic account (conts, conta) the balance and the turnovers add up from
-// its first row, as sums over a window would on the server, and with the
-// server's arithmetic: the terms and sums in double precision, added in row
-// order, and each sum shown as cast(cast(sum as numeric(24, 4)) as double
-// precision) shows it. Rows alike on every ordering column are alike in
-// every term, so their order among themselves changes no value.
-class RunningColumns {
-public:
-    explicit RunningColumns(const db::Dataset& ds)
-        : conts_(ds.fieldIndex("conts")), conta_(ds.fieldIndex("conta")), nrCrt_(ds.fieldIndex("nr_crt")),
-          valoareDb_(ds.fieldIndex("valoare_db")), valoareCr_(ds.fieldIndex("valoare_cr")),
-          valoareDbLei_(ds.fieldIndex("valoare_db_lei")), valoareCrLei_(ds.fieldIndex("valoare_cr_lei")),
-          soldDb_(ds.fieldIndex("sold_db")), soldCr_(ds.fieldIndex("sold_cr")),
-          soldDbLei_(ds.fieldIndex("sold_db_lei")), soldCrLei_(ds.fieldIndex("sold_cr_lei")),
-          soldDbIncremental_(ds.fieldIndex("sold_db_incremental")),
-          soldCrIncremental_(ds.fieldIndex("sold_cr_incremental")),
-          soldDbLeiIncremental_(ds.fieldIndex("sold_db_lei_incremental")),
-          soldCrLeiIncremental_(ds.fieldIndex("sold_cr_lei_incremental")),
-          rulajDb_(ds.fieldIndex("rulaj_db_incremental")), rulajCr_(ds.fieldIndex("rulaj_cr_incremental")),
-          rulajDbLei_(ds.fieldIndex("rulaj_db_lei_incremental")), rulajCrLei_(ds.fieldIndex("rulaj_cr_lei_incremental")),
-          soldFinal_(ds.fieldIndex("sold_final")), tipSoldFinal_(ds.fieldIndex("tip_sold_final")),
-          soldFinalLei_(ds.fieldIndex("sold_final_lei"))
-    {
-    }
-
-    // Row r holds the sheet's movement number `position` (from 0); `again`
-    // says it is another copy of the previous row's movement (one per
-    // document of the movement's key), which shows the same number and
-    // sums and adds nothing.
-    void operator()(db::RowStore& rows, int r, std::int64_t position, bool again)
-    {
-        if (!again) {
-            // A new read, or the next analytic account: the sums start again.
-            if (r == 0 || rows.text(r, conta_) != rows.text(r - 1, conta_) || rows.text(r, conts_) != rows.text(r - 1, conts_))
-                sums_ = {};
-            add(rows, r);
-        }
-        write(rows, r, position);
-    }
-
-private:
-    void add(const db::RowStore& rows, int r)
-    {
-        const auto term = [&](int field) { return rows.isNull(r, field) ? 0.0 : rows.number(r, field); };
-        const double valoareDb = term(valoareDb_), valoareCr = term(valoareCr_);
-        const double valoareDbLei = term(valoareDbLei_), valoareCrLei = term(valoareCrLei_);
-        sums_.sold += term(soldDb_) - term(soldCr_) + valoareDb - valoareCr;
-        sums_.soldLei += term(soldDbLei_) - term(soldCrLei_) + valoareDbLei - valoareCrLei;
-        sums_.rulajDb += valoareDb;
-        sums_.rulajCr += valoareCr;
-        sums_.rulajDbLei += valoareDbLei;
-        sums_.rulajCrLei += valoareCrLei;
-        shownSums_ = {shown(sums_.sold), shown(sums_.soldLei), shown(sums_.rulajDb), shown(sums_.rulajCr),
-                      shown(sums_.rulajDbLei), shown(sums_.rulajCrLei)};
-    }
-
-    void write(db::RowStore& rows, int r, std::int64_t position)
-    {
-        // nr_crt arrives as the count of the rows before the account.
-        // Past the 64-bit range the server would refuse the sum as it
-        // refuses any numeric overflow, and so does this.
-        std::int64_t nrCrt = 0;
-        if (__builtin_add_overflow(rows.integer(r, nrCrt_), position + 1, &nrCrt))
-            throw db::DbError("numeric field overflow", "22003");
-        rows.setInteger(r, nrCrt_, nrCrt);
-        const Sums& s = shownSums_;
-        balance(rows, r, s.sold, soldDbIncremental_, soldCrIncremental_, soldFinal_, tipSoldFinal_);
-        balance(rows, r, s.soldLei, soldDbLeiIncremental_, soldCrLeiIncremental_, soldFinalLei_, -1);
-        rows.setNumber(r, rulajDb_, s.rulajDb);
-        rows.setNumber(r, rulajCr_, s.rulajCr);
-        rows.setNumber(r, rulajDbLei_, s.rulajDbLei);
-        rows.setNumber(r, rulajCrLei_, s.rulajCrLei);
-    }
-
-    struct Sums {
-        double sold = 0, soldLei = 0, rulajDb = 0, rulajCr = 0, rulajDbLei = 0, rulajCrLei = 0;
-    };
-
-    // A sum as the server returns it through numeric(24, 4), or the
-    // server's own refusal when that cannot hold it.
-    static double shown(double sum)
-    {
-        if (!std::isfinite(sum))
-            throw db::DbError("value out of range: overflow", "22003");
-        if (auto v = db::roundThroughNumeric(sum, 24, 4))
-            return *v;
-        throw db::DbError("numeric field overflow", "22003");
-    }
-
-    // A balance splits into its debit side (zero included) or its credit
-    // side; the final balance is the side's amount.
-    static void balance(db::RowStore& rows, int r, double sold, int debit, int credit, int final, int side)
-    {
-        rows.setNumber(r, sold >= 0 ? debit : credit, sold >= 0 ? sold : -sold);
-        rows.setNumber(r, final, sold >= 0 ? sold : -sold);
-        if (side >= 0)
-            rows.setText(r, side, sold >= 0 ? "DB" : "CR");
-    }
-
-    const int conts_, conta_, nrCrt_, valoareDb_, valoareCr_, valoareDbLei_, valoareCrLei_, soldDb_, soldCr_,
-        soldDbLei_, soldCrLei_, soldDbIncremental_, soldCrIncremental_, soldDbLeiIncremental_, soldCrLeiIncremental_,
-        rulajDb_, rulajCr_, rulajDbLei_, rulajCrLei_, soldFinal_, tipSoldFinal_, soldFinalLei_;
-    Sums sums_, shownSums_;
 };
 
 db::Date dayOf(const QDate& d) { return db::dateFromCivil(d.year(), d.month(), d.day()); }
@@ -628,6 +523,9 @@ FisaContAnaliticQuery::FisaContAnaliticQuery(db::Connection* conUlv)
     for (const db::FieldDef& f : kFields)
         dsFisaContAnalitic.addField(f);
     dsFisaContAnalitic.setReadOnly(true);
+    // The statement as shipped until the first run has looked at the
+    // company database, so that the row calculation can be read before.
+    useStatementFor(form_);
 }
 
 void FisaContAnaliticQuery::run(const std::string& conts, const std::optional<MonthPeriod>& period)
@@ -651,9 +549,10 @@ void FisaContAnaliticQuery::run(const std::string& conts, const std::optional<Mo
             if (!viewLost)
                 throw;
             formCheckedFor_.clear();
-            if (!retryable || form().count == MovementCount::CountView)
+            const Form again = form();
+            if (!retryable || again.count == MovementCount::CountView)
                 throw;
-            useStatementFor(form_);
+            useStatementFor(again);
             dsFisaContAnalitic.setParam("pConts", conts);
             dsFisaContAnalitic.reopen();
         }
@@ -675,7 +574,7 @@ FisaContAnaliticQuery::DocumentLookup FisaContAnaliticQuery::documentLookup() { 
 
 FisaContAnaliticQuery::RowOrder FisaContAnaliticQuery::rowOrder() { return form().order; }
 
-const FisaContAnaliticQuery::Form& FisaContAnaliticQuery::form()
+FisaContAnaliticQuery::Form FisaContAnaliticQuery::form()
 {
     db::Connection& con = *dsFisaContAnalitic.connection();
     const std::string database =
@@ -687,9 +586,10 @@ const FisaContAnaliticQuery::Form& FisaContAnaliticQuery::form()
         form_.order = found.text(0, 2) == "t" ? RowOrder::Client : RowOrder::Server;
         formCheckedFor_ = database;
     }
+    Form form = form_;
     if (orderOnServer_)
-        form_.order = RowOrder::Server;
-    return form_;
+        form.order = RowOrder::Server;
+    return form;
 }
 
 void FisaContAnaliticQuery::useStatementFor(const Form& form)

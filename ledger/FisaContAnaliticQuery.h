@@ -79,7 +79,7 @@ private:
         RowOrder order;
         bool operator==(const Form&) const = default;
     };
-    const Form& form();
+    Form form();
     void useStatementFor(const Form& form);
 
     std::optional<MonthPeriod> expectedPeriod_;
