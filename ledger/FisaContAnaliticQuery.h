@@ -47,15 +47,27 @@ public:
     // has an index on (data_doc, tip_doc, nr_doc) of the movements' own
     // types, or a join left to the server's choice where it has none.
     enum class DocumentLookup { KeyProbes, Join };
+    // Who puts the rows in the sheet's order: the client, where the views'
+    // ordering texts (conta, tip_doc, nr_doc) order byte by byte, the
+    // server with its collation elsewhere. The client's form sends the rows
+    // unordered and the documents once per search, beside the movements;
+    // the client sorts, attaches each movement's documents and adds the
+    // running columns when the last row is in.
+    enum class RowOrder { Client, Server };
 
     // The statement as shipped in the resources, in the given form.
     static std::string statementText(MovementCount count = MovementCount::CountView,
-                                     DocumentLookup documents = DocumentLookup::KeyProbes);
+                                     DocumentLookup documents = DocumentLookup::KeyProbes,
+                                     RowOrder order = RowOrder::Server);
 
     // The form the company database behind the connection suits, as the
     // next run uses it (asked of the server when not known yet).
     MovementCount movementCount();
     DocumentLookup documentLookup();
+    RowOrder rowOrder();
+    // Has the server order the rows even where the client could (a
+    // benchmark compares the two ways).
+    void orderOnServer(bool onServer) { orderOnServer_ = onServer; }
 
     db::Query dsFisaContAnalitic;
     db::DataSource dsouFisaContAnalitic;
@@ -64,17 +76,19 @@ private:
     struct Form {
         MovementCount count;
         DocumentLookup documents;
+        RowOrder order;
         bool operator==(const Form&) const = default;
     };
-    const Form& form();
+    Form form();
     void useStatementFor(const Form& form);
 
     std::optional<MonthPeriod> expectedPeriod_;
     // The database the form was looked up for (server, port, database and
     // account), the form found there, and the form of the dataset's text.
     std::string formCheckedFor_;
-    Form form_{MovementCount::CountView, DocumentLookup::KeyProbes};
+    Form form_{MovementCount::CountView, DocumentLookup::KeyProbes, RowOrder::Server};
     std::optional<Form> statementForm_;
+    bool orderOnServer_ = false;
 };
 
 } // namespace ledger

@@ -16,16 +16,26 @@
 // accounts, lines posted account by account, on the benchmark server's
 // settings; "single", the largest one single analytic account, about 2.8
 // lines per document, lines posted in date order, at the server's default
-// work_mem (4MB).
+// work_mem (4MB); "dominant", the largest one single analytic account that
+// holds most of the company's lines, two lines per document, documents
+// dated anywhere in the year of their lines (so the journal's order is not
+// the documents'), at the default work_mem.
 //
 // The statements run as a search runs them: in a transaction with the
 // search's own settings.
 //
 //   ledger_bench --host H --port P --user U --password-file F [--reference SQL]
-//                [--previous SQL] [--scales 1,5] [--shapes spread,single]
+//                [--previous SQL] [--scales 1,5] [--shapes spread,single,dominant]
 //                [--accounts 1001,8011,401,4111] [--plan 4111] [--repeat N] [--fill-only 1]
+//                [--order client|server] [--time-reference 1]
 //
 // --previous times a further statement (an earlier shipped one) on the server.
+// The reference statement makes the table psql reads (every column the sheet
+// shows); --time-reference 1 also times it (it numbers the whole company,
+// tens of seconds a run). --order server has the server order the sheet's
+// rows even where the client would.
+// The shipped statement is the form the sheet sends to each company;
+// ds_min and table_min are the quietest of the runs.
 // A company already filled at a scale is reused. run_ledger_bench.sh starts a
 // server and runs it against it.
 
@@ -72,13 +82,15 @@ struct Options {
     std::string referenceFile; // the reference statement, timed on the server
     std::string previousFile;  // an earlier statement, timed on the server
     std::vector<int> scales{1, 5};
-    std::vector<std::string> shapes{"spread", "single"};
+    std::vector<std::string> shapes{"spread", "single", "dominant"};
     std::string planAccount = "4111"; // whose plan's costs are printed
     // 1001 and 8011 are small and sort first and last, 401 is mid-sized, 4111
     // the largest.
     std::vector<std::string> accounts{"1001", "8011", "401", "4111"};
     int repeat = 5;
     bool fillOnly = false;
+    bool serverOrder = false;   // the sheet's rows ordered by the server, as before the client did
+    bool timeReference = false; // the reference statement numbers the whole company: slow
 };
 
 std::vector<std::string> listOf(const std::string& text)
@@ -101,6 +113,8 @@ const char* fillScript(const std::string& shape)
         return LEDGER_BENCH_FILL_SQL;
     if (shape == "single")
         return LEDGER_BENCH_FILL_SINGLE_SQL;
+    if (shape == "dominant")
+        return LEDGER_BENCH_FILL_DOMINANT_SQL;
     throw std::runtime_error("unknown shape " + shape);
 }
 
@@ -149,6 +163,10 @@ Options parse(int argc, char** argv)
             o.repeat = std::max(1, std::stoi(v));
         else if (k == "--fill-only")
             o.fillOnly = v != "0";
+        else if (k == "--order")
+            o.serverOrder = v == "server";
+        else if (k == "--time-reference")
+            o.timeReference = v != "0";
         else
             throw std::runtime_error("unknown option " + k);
     }
@@ -374,6 +392,8 @@ struct Figures {
     int rows = 0;
     long long firstNrCrt = 0;
     double server = 0, reference = 0, previous = 0, fetch = 0, psql = 0, table = 0, bytesPerRow = 0;
+    // The quietest run: the least time of the dataset and of the table.
+    double fetchMin = 0, tableMin = 0;
 };
 
 struct Statements {
@@ -396,7 +416,7 @@ Figures measure(const Options& o, const std::string& database, db::Connection& c
     std::vector<double> server, reference, previous, fetch, psql, table;
     for (int i = 0; i < o.repeat; ++i) {
         server.push_back(serverMs(con, s.shipped, conts));
-        if (!s.reference.empty())
+        if (!s.reference.empty() && o.timeReference)
             reference.push_back(serverMs(con, s.reference, conts));
         if (!s.previous.empty())
             previous.push_back(serverMs(con, s.previous, conts));
@@ -415,6 +435,8 @@ Figures measure(const Options& o, const std::string& database, db::Connection& c
     f.reference = reference.empty() ? 0 : median(reference);
     f.previous = previous.empty() ? 0 : median(previous);
     f.fetch = median(fetch);
+    f.fetchMin = *std::min_element(fetch.begin(), fetch.end());
+    f.tableMin = *std::min_element(table.begin(), table.end());
     f.psql = median(psql);
     f.table = median(table);
     f.rows = q.dsFisaContAnalitic.recordCount();
@@ -510,20 +532,28 @@ int main(int argc, char** argv)
             for (const std::string& shape : o.shapes) {
                 const std::string database = databaseName(scale, shape);
                 describeCompany(o, database);
-                std::printf("%-6s %8s %9s %9s %9s %9s %9s %9s %9s %7s %8s %9s %10s %10s %9s\n", "conts", "rows",
-                            "nr_crt_1", "shipped", "reference", "previous", "dataset", "psql", "table", "/table",
-                            "ds/table", "bytes/row", "loop_stall", "first_rows", "grid");
+                std::printf("%-6s %8s %9s %9s %9s %9s %9s %9s %9s %7s %8s %9s %9s %8s %9s %10s %10s %9s\n", "conts",
+                            "rows", "nr_crt_1", "shipped", "reference", "previous", "dataset", "psql", "table",
+                            "/table", "ds/table", "ds_min", "table_min", "min/min", "bytes/row", "loop_stall",
+                            "first_rows", "grid");
                 db::Connection conUlv("conUlv");
                 configure(conUlv, o, database);
                 // For the statements that prepare the figures; the timed ones
                 // run with the search's settings.
                 conUlv.exec("set jit = off");
                 ledger::FisaContAnaliticQuery dataset(&conUlv);
+                dataset.orderOnServer(o.serverOrder);
+                // The form of the statement the sheet sends to this company.
+                statements.shipped = ledger::FisaContAnaliticQuery::statementText(
+                    dataset.movementCount(), dataset.documentLookup(), dataset.rowOrder());
+                std::printf("statement: rows ordered by the %s\n",
+                            dataset.rowOrder() == ledger::FisaContAnaliticQuery::RowOrder::Client ? "client" : "server");
                 for (const std::string& conts : o.accounts) {
                     const Figures f = measure(o, database, conUlv, dataset, statements, conts);
-                    std::printf("%-6s %8d %9lld %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %7.2f %8.2f %9.0f", conts.c_str(),
-                                f.rows, f.firstNrCrt, f.server, f.reference, f.previous, f.fetch, f.psql, f.table,
-                                f.server / f.table, f.fetch / f.table, f.bytesPerRow);
+                    std::printf("%-6s %8d %9lld %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %7.2f %8.2f %9.1f %9.1f %8.2f %9.0f",
+                                conts.c_str(), f.rows, f.firstNrCrt, f.server, f.reference, f.previous, f.fetch, f.psql,
+                                f.table, f.server / f.table, f.fetch / f.table, f.fetchMin, f.tableMin,
+                                f.fetchMin / f.tableMin, f.bytesPerRow);
                     const LoopFigures l = measureEventLoop(dataset, conts);
                     std::printf(" %10.1f %10.1f %9.1f\n", l.longestStallMs, l.firstRowsMs, l.totalMs);
                     std::fflush(stdout);

@@ -59,7 +59,8 @@ select a.conts,
        a.partener,
        a.emitent,
        doc_poz.data_incep_abonament,
-       doc_poz.data_sf_abonament
+       doc_poz.data_sf_abonament,
+       a.nr_miscare
 from (
     select *
     from (
@@ -87,7 +88,8 @@ from (
                -- char(n), whichever the company keeps), so that the stacked
                -- column keeps its type and length.
                (select doc.partener from doc where false) as partener,
-               (select doc.emitent from doc where false) as emitent
+               (select doc.emitent from doc where false) as emitent,
+               cast(null as bigint) as nr_miscare
         from view_conta_sold_per_incep
         where conts = :pConts
         union all
@@ -112,17 +114,22 @@ from (
                cast(null as double precision) as sold_db_lei,
                cast(null as double precision) as sold_cr_lei,
                doc.partener,
-               doc.emitent
-        from view_contab_rulaj_reg_per r
+               doc.emitent,
+               r.nr_miscare
+        -- Each movement numbered before it meets its documents: the rows of
+        -- one movement with several documents carry one number, which the
+        -- client gives them all as their nr_crt and running values.
+        from (select r.*, row_number() over () as nr_miscare
+              from view_contab_rulaj_reg_per r
+              where r.conts = :pConts) r
         -- Every document of the movement's key, as a join would give, with
         -- doc's columns in scope as a join has them; the offset keeps the
         -- sub-query from being folded into a join.
         left outer join lateral (select doc.* from doc where doc.data_doc = r.data_doc and doc.tip_doc = r.tip_doc and doc.nr_doc = r.nr_doc offset 0) doc on true
-        where conts = :pConts
     ) u
     order by conta, data_doc nulls first, tip_doc, nr_doc,
              conts_coresp, conta_coresp, explicatie, moneda, valoare_db, valoare_cr, valoare_db_lei,
-             valoare_cr_lei, curs, sold_db, sold_cr, sold_db_lei, sold_cr_lei
+             valoare_cr_lei, curs, sold_db, sold_cr, sold_db_lei, sold_cr_lei, nr_miscare
     -- Keeps the sort below the look-ups.
     offset 0
 ) a
@@ -146,4 +153,4 @@ left outer join lateral (
     on true
 order by a.conta, a.data_doc nulls first, a.tip_doc, a.nr_doc,
          a.conts_coresp, a.conta_coresp, a.explicatie, a.moneda, a.valoare_db, a.valoare_cr, a.valoare_db_lei,
-         a.valoare_cr_lei, a.curs, a.sold_db, a.sold_cr, a.sold_db_lei, a.sold_cr_lei
+         a.valoare_cr_lei, a.curs, a.sold_db, a.sold_cr, a.sold_db_lei, a.sold_cr_lei, a.nr_miscare

@@ -102,6 +102,22 @@ void RowStore::setValue(int row, int field, const Value& v)
     }
 }
 
+void RowStore::reorder(const std::vector<int>& order, const std::function<void()>& between)
+{
+    for (const int i : order)
+        if (i < 0 || i >= rows_)
+            throw DbError("a reorder names a row the store does not hold");
+    for (Column& c : cols_) {
+        c.nulls = c.nulls.reordered(order);
+        c.doubles = c.doubles.reordered(order);
+        c.ints = c.ints.reordered(order);
+        c.spans = c.spans.reordered(order);
+        if (between)
+            between();
+    }
+    rows_ = static_cast<int>(order.size());
+}
+
 std::size_t RowStore::bytesUsed() const
 {
     std::size_t total = 0;

@@ -4,6 +4,7 @@
 #include "Values.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,6 +38,13 @@ public:
     void setValue(int row, int field, const Value& v);
     std::size_t bytesUsed() const;
 
+    // Puts the rows in the given order: row i becomes the row order[i] was.
+    // A row may be named more than once (its copies share their texts until
+    // one is set anew) or not at all (it is dropped); the texts stay where
+    // they are, so a reorder costs the fixed-size cells alone.
+    // `between` (when given) runs between two columns.
+    void reorder(const std::vector<int>& order, const std::function<void()>& between = {});
+
 private:
     // An array that grows by blocks of a fixed size instead of moving into a
     // buffer twice as large. Every column of a row store grows at the same
@@ -51,6 +59,17 @@ private:
         static constexpr std::size_t blockSize = std::size_t(1) << shift;
 
         void reserve(std::size_t n) { blocks_.reserve((n + blockSize - 1) / blockSize); }
+        std::size_t size() const { return size_; }
+        Blocks reordered(const std::vector<int>& order) const
+        {
+            Blocks out;
+            if (size_ == 0)
+                return out;
+            out.reserve(order.size());
+            for (const int i : order)
+                out.push_back((*this)[static_cast<std::size_t>(i)]);
+            return out;
+        }
         void push_back(T v)
         {
             if (size_ % blockSize == 0)

@@ -461,6 +461,20 @@ void Connection::execStreaming(const std::string& sql, const std::vector<std::op
     });
 }
 
+void Connection::work(const std::function<void(const Breathe& breathe)>& work)
+{
+    Call call(*this);
+    auto sliceStart = Clock::now();
+    work([&] {
+        if (Clock::now() - sliceStart <= kWorkSlice)
+            return;
+        wait_.yield();
+        if (wait_.stopRequested())
+            throw operationStopped();
+        sliceStart = Clock::now();
+    });
+}
+
 void Connection::operationDone()
 {
     if (disconnected_ && holds_ == 0)

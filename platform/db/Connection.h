@@ -93,6 +93,14 @@ public:
                        const std::function<void(const PgResult&)>& onDescription,
                        const std::function<void(const PgResult&, int row)>& onRow);
 
+    // Runs work on what a call brought (arranging the rows it read) as a
+    // call of its own: other calls on the connection are refused meanwhile,
+    // and `breathe`, which the work calls often, lets the event loop turn
+    // every few milliseconds and raises OperationStopped once the operator
+    // stopped the call (stop()). The work talks to no server.
+    using Breathe = std::function<void()>;
+    void work(const std::function<void(const Breathe& breathe)>& work);
+
     // Marks the end of one dataset operation: in disconnected mode the server
     // connection is released here, unless a transaction still holds it.
     void operationDone();

@@ -156,6 +156,8 @@ void Query::fetch(Event event)
             bindingFailed = true;
             throw;
         }
+        if (rowsAside_.describe)
+            rowsAside_.describe(columns);
     };
     struct Cells : ResultRow {
         const PgResult* res = nullptr;
@@ -166,6 +168,8 @@ void Query::fetch(Event event)
     auto store = [&](const PgResult& res, int row) {
         cells.res = &res;
         cells.row = row;
+        if (rowsAside_.take && rowsAside_.take(cells))
+            return;
         binding.store(rows, cells);
         if (onCalcFields_)
             onCalcFields_(rows, rows.rowCount() - 1);
@@ -177,7 +181,11 @@ void Query::fetch(Event event)
         ~ClearOnExit() { slot = nullptr; }
     } clearLoading{loading_};
     try {
-        withOperation(*connection_, [&] { connection_->execStreaming(prepared_.text, values, describe, store); });
+        withOperation(*connection_, [&] {
+            connection_->execStreaming(prepared_.text, values, describe, store);
+            if (afterRead_)
+                connection_->work([&](const Connection::Breathe& breathe) { afterRead_(rows, breathe); });
+        });
     } catch (...) {
         // A result that no longer fits the declared fields closes the dataset.
         if (bindingFailed && active()) {

@@ -61,6 +61,26 @@ public:
     void setOnCalcFields(CalcFields calc) { onCalcFields_ = std::move(calc); }
     const CalcFields& onCalcFields() const { return onCalcFields_; }
 
+    // Rows of the result that are not the dataset's own (what its rows
+    // refer to, sent along by the same statement): `describe` learns the
+    // result's columns before the first row, `take` sees each row before it
+    // is stored and keeps it out of the dataset by returning true. An
+    // exception from either fails the read.
+    struct RowsAside {
+        std::function<void(const std::vector<ColumnDescription>& columns)> describe;
+        std::function<bool(const ResultRow& row)> take;
+    };
+    void setRowsAside(RowsAside aside) { rowsAside_ = std::move(aside); }
+
+    // Arranges the rows of a read once the last one has arrived, before
+    // they replace the dataset's: may reorder them (RowStore::reorder) and
+    // complete their fields. It runs as part of the read (Connection::work)
+    // and calls `breathe` often, so that the event loop keeps turning and
+    // the operator can stop it. An exception fails the read as a server
+    // error would, and the previous rows stay.
+    using AfterRead = std::function<void(RowStore& rows, const std::function<void()>& breathe)>;
+    void setAfterRead(AfterRead after) { afterRead_ = std::move(after); }
+
     // How many rows and bytes one read may hold (ReadLimits' defaults unless
     // set). A read past them ends with ResultRefused, as does a value longer
     // than its field's declared size; the rows read before stay.
@@ -89,6 +109,8 @@ private:
     unsigned tableOid_ = 0; // the one table every declared field comes from, 0 when none
     const RowStore* loading_ = nullptr;
     CalcFields onCalcFields_;
+    RowsAside rowsAside_;
+    AfterRead afterRead_;
 };
 
 } // namespace db

@@ -9,6 +9,7 @@
 
 #include "dataset/DbError.h"
 #include "ledger/FisaContAnaliticQuery.h"
+#include "ledger/RunningColumns.h"
 
 #include <cmath>
 #include <cstring>
@@ -89,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static ledger::FisaContAnaliticQuery query(nullptr);
     const db::Query& ds = query.dsFisaContAnalitic;
-    const auto& calc = ds.onCalcFields();
+    ledger::RunningColumns running(ds);
     Bytes in(data, size);
     db::RowStore rows;
     rows.reset(ds.fields());
@@ -119,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::int64_t before = pick < 200 ? counts[pick % std::size(counts)] : in.raw<std::int64_t>();
         rows.setInteger(r, nrCrt, before);
         try {
-            calc(rows, r);
+            running(rows, r, r, false);
         } catch (const db::DbError& e) {
             const std::string message = e.what();
             FUZZ_CHECK(e.sqlState() == "22003");

@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -386,6 +388,110 @@ TEST_F(LedgerEquivalence, DocumentsFoundByWhatTheirKeyAllows)
     }
 }
 
+// A company database whose doc has no key: documents repeated under one
+// movement's key (each gives the movement a row of its own, as a join does,
+// all with the movement's one number and running values), repeated alike,
+// and movements whose key has no document. The same rows as the reference,
+// whether doc is read by its dates (no index) or probed (an index that is
+// not unique), for every account and for tied movements with repeated
+// documents.
+TEST_F(LedgerEquivalence, DocumentsRepeatedOrMissingUnderOneKey)
+{
+    using Lookup = ledger::FisaContAnaliticQuery::DocumentLookup;
+    const std::vector<std::string> accounts{"1011", "401", "4111", "7999"};
+    generate(accounts, {});
+    addTies("4111");
+    scratch.exec("alter table doc drop constraint doc_pkey;"
+                 "insert into doc (data_doc, tip_doc, nr_doc, partener, emitent)"
+                 " select data_doc, tip_doc, nr_doc, 'Alt ' || partener, null from doc where nr_doc::int % 3 = 0;"
+                 "insert into doc (data_doc, tip_doc, nr_doc, partener, emitent)"
+                 " select data_doc, tip_doc, nr_doc, partener, emitent from doc where nr_doc::int % 7 = 0;"
+                 "insert into doc (data_doc, tip_doc, nr_doc, partener, emitent) values"
+                 " ('2025-03-15', 'NC', 'T1', 'Primul', 'op1'), ('2025-03-15', 'NC', 'T1', 'Al doilea', null),"
+                 " ('2025-03-16', 'NC', 'T2', null, 'op2')");
+    const struct {
+        const char* change;
+        Lookup lookup;
+    } cases[] = {
+        {"select 1", Lookup::Join},
+        {"create index doc_cheie on doc (data_doc, tip_doc, nr_doc)", Lookup::KeyProbes},
+    };
+    for (const auto& c : cases) {
+        scratch.exec(c.change);
+        for (const char* period : {"2025-02-01", "2025-03-01"}) {
+            data.period(period, "2025-04-30");
+            ledger::FisaContAnaliticQuery query{&con};
+            EXPECT_EQ(query.documentLookup(), c.lookup) << c.change;
+            EXPECT_EQ(query.rowOrder(), ledger::FisaContAnaliticQuery::RowOrder::Client);
+            expectSameAsReference(query, accounts, std::string("from ") + period + " to April, after " + c.change);
+        }
+    }
+    // Each of the three tied movements shows once per document of T1, all
+    // rows of one movement with its one number.
+    product.run("4111");
+    std::map<std::int64_t, int> rowsPerNumber;
+    std::set<std::string> partners;
+    for (const ledgertest::Row& r : ledgertest::rowsOf(product.dsFisaContAnalitic))
+        if (r.text("nr_doc") == "T1") {
+            ++rowsPerNumber[std::get<std::int64_t>(r["nr_crt"])];
+            partners.insert(r.text("partener"));
+        }
+    EXPECT_EQ(rowsPerNumber.size(), 3u);
+    for (const auto& [number, count] : rowsPerNumber)
+        EXPECT_EQ(count, 2) << "nr_crt " << number;
+    EXPECT_EQ(partners, (std::set<std::string>{"Primul", "Al doilea"}));
+}
+
+// Where the views' ordering texts order by the collation's rules rather
+// than byte by byte ("a1" before "B3", "Ă2" before "B3"), the server puts
+// the rows in order; where they order byte by byte, the client does. The
+// same rows either way.
+TEST_F(LedgerEquivalence, RowsOrderedWhereTheTextsOrderAlike)
+{
+    using Order = ledger::FisaContAnaliticQuery::RowOrder;
+    const std::vector<std::string> accounts{"1011", "401", "4111", "9999"};
+    generate(accounts, {});
+    addTies("4111");
+    data.period("2025-02-01", "2025-04-30");
+    EXPECT_EQ(product.rowOrder(), Order::Client) << "the reference schema on a C.UTF-8 server";
+    expectSameAsReference(accounts, "February to April, rows ordered by the client");
+
+    scratch.exec(R"(
+        alter view view_conta_sold_per_incep rename to sold_per_incep_base;
+        alter view view_contab_rulaj_reg_per rename to rulaj_reg_per_base;
+        create view view_conta_sold_per_incep as
+        select conts, conta collate "ro-x-icu" as conta, moneda, data_incep, data_sf,
+               sold_db, sold_cr, sold_db_lei, sold_cr_lei
+        from sold_per_incep_base;
+        create view view_contab_rulaj_reg_per as
+        select data_reg_jurnal, data_doc, tip_doc collate "ro-x-icu" as tip_doc, nr_doc collate "ro-x-icu" as nr_doc,
+               conts, conta collate "ro-x-icu" as conta, moneda, valoare_db, valoare_cr, curs, valoare_db_lei,
+               valoare_cr_lei, dbcr, conts_coresp, conta_coresp, explicatie, data_incep, data_sf
+        from rulaj_reg_per_base;
+    )");
+    ledger::FisaContAnaliticQuery collated{&con};
+    EXPECT_EQ(collated.rowOrder(), Order::Server);
+    expectSameAsReference(collated, accounts, "February to April, Romanian collation of the ordering texts");
+    // Documents repeated under one key, as above, on the server's order.
+    scratch.exec("alter table doc drop constraint doc_pkey;"
+                 "insert into doc (data_doc, tip_doc, nr_doc, partener, emitent)"
+                 " select data_doc, tip_doc, nr_doc, 'Alt ' || partener, null from doc where nr_doc::int % 3 = 0;"
+                 "insert into doc (data_doc, tip_doc, nr_doc, partener, emitent) values"
+                 " ('2025-03-15', 'NC', 'T1', 'Primul', 'op1'), ('2025-03-15', 'NC', 'T1', 'Al doilea', null)");
+    for (const char* index : {"select 1", "create index doc_cheie on doc (data_doc, tip_doc, nr_doc)"}) {
+        scratch.exec(index);
+        ledger::FisaContAnaliticQuery repeated{&con};
+        EXPECT_EQ(repeated.rowOrder(), Order::Server);
+        expectSameAsReference(repeated, accounts, std::string("Romanian collation, repeated documents, after ") + index);
+    }
+    collated.run("4111");
+    std::vector<std::string> analytic;
+    for (const ledgertest::Row& r : ledgertest::rowsOf(collated.dsFisaContAnalitic))
+        if (analytic.empty() || analytic.back() != r.text("conta"))
+            analytic.push_back(r.text("conta"));
+    EXPECT_EQ(analytic, (std::vector<std::string>{"A0", "a1", "A1", "Ă2", "B3", "Z9"}));
+}
+
 // The forms of the statement differ only in where the count comes from and
 // how documents are found, and none needs the server's XML functions.
 TEST(LedgerStatement, FormsOfOneStatement)
@@ -399,7 +505,16 @@ TEST(LedgerStatement, FormsOfOneStatement)
         Count::MovementView, ledger::FisaContAnaliticQuery::DocumentLookup::Join);
     EXPECT_NE(counted.find("left outer join lateral (select doc.*"), std::string::npos);
     EXPECT_EQ(joined.find("left outer join lateral (select doc.*"), std::string::npos);
-    for (const std::string& text : {counted, fallback, joined})
+    using Order = ledger::FisaContAnaliticQuery::RowOrder;
+    const std::string unordered = ledger::FisaContAnaliticQuery::statementText(
+        Count::CountView, ledger::FisaContAnaliticQuery::DocumentLookup::KeyProbes, Order::Client);
+    const std::string unorderedJoined = ledger::FisaContAnaliticQuery::statementText(
+        Count::MovementView, ledger::FisaContAnaliticQuery::DocumentLookup::Join, Order::Client);
+    EXPECT_NE(unordered.find("from view_contab_rulaj_numar_per where"), std::string::npos);
+    EXPECT_EQ(unorderedJoined.find("from view_contab_rulaj_numar_per where"), std::string::npos);
+    EXPECT_EQ(unordered.find("select coalesce(true or"), std::string::npos);
+    EXPECT_NE(unorderedJoined.find("select coalesce(true or"), std::string::npos);
+    for (const std::string& text : {counted, fallback, joined, unordered, unorderedJoined})
         for (const char* xml : {"xpath", "query_to_xml"})
             EXPECT_EQ(text.find(xml), std::string::npos) << xml;
 }

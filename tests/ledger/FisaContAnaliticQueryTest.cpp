@@ -4,6 +4,7 @@
 #include "LedgerTestData.h"
 
 #include "ledger/FisaContAnaliticQuery.h"
+#include "ledger/RunningColumns.h"
 
 #include "db/Connection.h"
 #include "dataset/DbError.h"
@@ -395,17 +396,46 @@ TEST_F(LedgerQuery, RowsCannotBeWrittenBack)
     EXPECT_EQ(q.dsFisaContAnalitic.asString("partener"), "");
 }
 
-TEST_F(LedgerQuery, DocColumnNamedContsMakesTheStatementAmbiguous)
+// A doc of the company with a column of its own named conts is not taken
+// for the movements' account, whichever side orders the rows.
+TEST_F(LedgerQuery, DocColumnNamedContsChangesNothing)
 {
     loadLeiExample();
-    run("411");
+    const auto shown = [&] {
+        std::vector<std::string> lines;
+        for (const Row& row : run("411")) {
+            std::string line;
+            for (const auto& f : q.dsFisaContAnalitic.fields())
+                line += row.text(f.def.column) + '|';
+            lines.push_back(line);
+        }
+        return lines;
+    };
+    const std::vector<std::string> before = shown();
+    ASSERT_EQ(before.size(), 4u);
     scratch.exec("alter table doc add column conts varchar(7)");
-    std::string state;
-    const std::string error = runError("411", &state);
-    EXPECT_NE(error.find("column reference \"conts\" is ambiguous"), std::string::npos) << error;
-    EXPECT_EQ(state, "42702");
-    EXPECT_FALSE(q.dsFisaContAnalitic.active());
-    EXPECT_EQ(q.dsFisaContAnalitic.recordCount(), 0);
+    for (const bool onServer : {true, false}) {
+        SCOPED_TRACE(onServer);
+        q.orderOnServer(onServer);
+        EXPECT_EQ(shown(), before);
+    }
+}
+
+// A column of doc the statement reads gone: both forms are refused by the
+// server, and the query is left closed.
+TEST_F(LedgerQuery, MissingDocColumnIsRefusedInEitherOrder)
+{
+    loadLeiExample();
+    scratch.exec("alter table doc rename column emitent to emitent_gone");
+    for (const bool onServer : {true, false}) {
+        SCOPED_TRACE(onServer);
+        q.orderOnServer(onServer);
+        std::string state;
+        const std::string error = runError("411", &state);
+        EXPECT_NE(error.find("emitent does not exist"), std::string::npos) << error;
+        EXPECT_EQ(state, "42703");
+        EXPECT_FALSE(q.dsFisaContAnalitic.active());
+    }
 }
 
 // numeric(24, 4) holds 20 digits before the point: a running sum just under
@@ -442,6 +472,7 @@ TEST(LedgerRunningColumns, NrCrtPastTheSixtyFourBitRangeIsRefused)
     db::RowStore rows;
     rows.reset(ds.fields());
     const int nrCrt = ds.fieldIndex("nr_crt");
+    ledger::RunningColumns running(ds);
     const auto add = [&](std::int64_t before) {
         const int r = rows.appendRow();
         rows.setText(r, ds.fieldIndex("conts"), "411");
@@ -456,15 +487,15 @@ TEST(LedgerRunningColumns, NrCrtPastTheSixtyFourBitRangeIsRefused)
         SCOPED_TRACE(c.before);
         rows.reset(ds.fields());
         for (int r = 0; r < c.row; ++r)
-            ds.onCalcFields()(rows, add(0));
+            running(rows, add(0), r, false);
         const int r = add(c.before);
         ASSERT_EQ(r, c.row);
         if (c.nrCrt) {
-            ds.onCalcFields()(rows, r);
+            running(rows, r, r, false);
             EXPECT_EQ(rows.integer(r, nrCrt), *c.nrCrt);
         } else {
             try {
-                ds.onCalcFields()(rows, r);
+                running(rows, r, r, false);
                 ADD_FAILURE() << "no refusal";
             } catch (const db::DbError& e) {
                 EXPECT_STREQ(e.what(), "numeric field overflow");

@@ -232,10 +232,10 @@ TEST_P(OfficeSearch, ASearchThatFailsOrLosesItsConnectionLeavesNoLock)
     ASSERT_EQ(op.search(1).rfind("failed", 0), std::string::npos);
 
     // The ledger statement fails after the period row was written.
-    scratch.exec("alter table doc add column conts varchar(7)");
-    EXPECT_NE(op.search(2).find("ambiguous"), std::string::npos);
+    scratch.exec("alter table doc rename column emitent to emitent_gone");
+    EXPECT_NE(op.search(2).find("does not exist"), std::string::npos);
     EXPECT_TRUE(periodRowFree());
-    scratch.exec("alter table doc drop column conts");
+    scratch.exec("alter table doc rename column emitent_gone to emitent");
 
     // The server ends the session in the middle of the search.
     scratch.exec("create function slow_period() returns trigger language plpgsql as $$"

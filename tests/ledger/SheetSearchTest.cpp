@@ -105,8 +105,8 @@ TEST_F(Search, FailedPeriodWriteKeepsTheRowsAndFailedLedgerLeavesItClosed)
     EXPECT_EQ(ledgerQuery.dsFisaContAnalitic.recordCount(), 1) << "the previous rows stay";
     EXPECT_EQ(dm.dsDataList.state(), db::Dataset::State::Browse);
 
-    scratch.exec("drop trigger t on data_list; alter table doc add column conts varchar(7);");
-    EXPECT_NE(message("411", QDate(2025, 4, 1), QDate(2025, 4, 30)).find("ambiguous"), std::string::npos);
+    scratch.exec("drop trigger t on data_list; alter table doc rename column emitent to emitent_gone;");
+    EXPECT_NE(message("411", QDate(2025, 4, 1), QDate(2025, 4, 30)).find("does not exist"), std::string::npos);
     EXPECT_FALSE(ledgerQuery.dsFisaContAnalitic.active());
 }
 

@@ -610,17 +610,17 @@ private slots:
         sheet->dsFisaContAnalitic.unsubscribe(w);
 
         // The ledger itself fails: the grid is empty.
-        company->exec("drop trigger t on data_list; alter table doc add column conts varchar(7);");
+        company->exec("drop trigger t on data_list; alter table doc rename column emitent to emitent_gone;");
         QTest::mouseClick(sheet->btnCauta(), Qt::LeftButton);
         QCOMPARE(boxes.seen.size(), std::size_t(2));
-        QVERIFY2(boxes.seen[1].text.contains("ambiguous"), qPrintable(boxes.seen[1].text));
+        QVERIFY2(boxes.seen[1].text.contains("does not exist"), qPrintable(boxes.seen[1].text));
         QCOMPARE(periodRows(), QStringLiteral("2025-03-01..2025-04-30"));
         QVERIFY(!sheet->dsFisaContAnalitic.active());
         QCOMPARE(sheet->cxGrid1()->viewState().rowCount(), 0);
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 
         // A date cleared after a search stops the next one before anything is written.
-        company->exec("alter table doc drop column conts;");
+        company->exec("alter table doc rename column emitent_gone to emitent;");
         searchMarch411();
         QCOMPARE(gridLines(), rows);
         enterDate(sheet->cxDateEdit2(), QString());
@@ -801,7 +801,7 @@ private slots:
         QCOMPARE(nav->noteText(), QStringLiteral("rezultat pentru 411, 01.03.2025 - 30.04.2025"));
 
         // A failed ledger empties the grid: no rows, nothing to name.
-        company->exec("alter table doc add column conts varchar(7);");
+        company->exec("alter table doc rename column emitent to emitent_gone;");
         QTest::mouseClick(sheet->btnCauta(), Qt::LeftButton);
         QCOMPARE(boxes.seen.size(), std::size_t(2));
         type(sheet->cxButtonEdit1(), "401");
