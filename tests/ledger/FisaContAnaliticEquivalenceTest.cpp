@@ -203,12 +203,28 @@ protected:
                                const std::string& period)
     {
         const Comparison cmp(query.dsFisaContAnalitic);
+        // The reference numbers and sums the whole company on every run and
+        // keeps the chosen account's rows only at its very end: one run that
+        // keeps every compared account gives each account the rows a run of
+        // its own would, at the cost of one.
+        std::string list;
+        for (const std::string& conts : accounts)
+            list += (list.empty() ? "" : ", ") + ledgertest::sqlText(conts);
+        std::string statement = referenceStatement();
+        const std::string filter = "where conts = :pConts";
+        ASSERT_NE(statement.find(filter), std::string::npos);
+        statement.replace(statement.find(filter), filter.size(), "where conts in (" + list + ")");
+        reference.setSql(statement);
+        reference.reopen();
+        const std::vector<Values> all = fetched(reference);
+        const int contsField = reference.fieldIndex("conts");
         for (const std::string& conts : accounts) {
-            reference.setParam("pConts", conts);
-            reference.reopen();
+            std::vector<Values> expected;
+            for (const Values& row : all)
+                if (!db::isNull(row[contsField]) && db::Dataset::displayText(row[contsField]) == conts)
+                    expected.push_back(row);
             query.run(conts);
-            cmp.expectSame(fetched(reference), fetched(query.dsFisaContAnalitic),
-                           "account '" + conts + "', period " + period);
+            cmp.expectSame(expected, fetched(query.dsFisaContAnalitic), "account '" + conts + "', period " + period);
         }
     }
 
