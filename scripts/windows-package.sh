@@ -66,18 +66,21 @@ while [ ${#queue[@]} -gt 0 ]; do
   file=${queue[0]}
   queue=("${queue[@]:1}")
   while read -r dll; do
-    [ -e "$folder/$dll" ] && continue
+    # Windows finds DLLs whatever the case of the name (libpq names itself
+    # LIBPQ.dll in the program's imports).
+    [ -n "$(find "$folder" -maxdepth 1 -iname "$dll")" ] && continue
     system_dll "$dll" && continue
     found=
     for d in "${search[@]}"; do
-      if [ -f "$d/$dll" ]; then found=$d/$dll; break; fi
+      found=$(find "$d" -maxdepth 1 -type f -iname "$dll" | head -n 1)
+      [ -z "$found" ] || break
     done
     if [ -z "$found" ]; then
       echo "$(basename "$file") imports $dll, which is neither built here nor part of Windows" >&2
       exit 1
     fi
     cp "$found" "$folder/"
-    queue+=("$folder/$dll")
+    queue+=("$folder/$(basename "$found")")
   done < <(imports "$file")
 done
 find "$folder" \( -name '*.exe' -o -name '*.dll' \) -exec "$triplet-strip" --strip-unneeded {} +
