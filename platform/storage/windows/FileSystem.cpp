@@ -72,7 +72,10 @@ const std::error_category& windowsErrors()
 
 [[noreturn]] void throwLastError()
 {
-    throw std::system_error(static_cast<int>(GetLastError()), windowsErrors());
+    // Read before anything else runs: making the exception may call the
+    // system, which is free to overwrite the thread's last error.
+    const DWORD code = GetLastError();
+    throw std::system_error(static_cast<int>(code), windowsErrors());
 }
 
 [[noreturn]] void throwErrno(int error)
