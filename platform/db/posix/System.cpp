@@ -1,5 +1,5 @@
 // The connection layer's system calls on POSIX systems (see System.h).
-#include "System.h"
+#include "db/System.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

@@ -1,5 +1,5 @@
 // The connection layer's system calls on Windows (see System.h).
-#include "System.h"
+#include "db/System.h"
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
