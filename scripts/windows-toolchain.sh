@@ -240,7 +240,7 @@ step() {
       kill -0 $$ 2>/dev/null || exit 0
       echo "      ... $(duration $((SECONDS - t0))) so far ${progress}"
     done
-  ) &
+  ) 9>&- &  # without the lock: its sleep may outlive the step by minutes
   watcher=$!
   set +e
   ( set -e; "$@" ) > "$log" 2>&1
@@ -283,6 +283,15 @@ cross_cmake=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DWMORV_WINDOWS_PREFIX
 qt_configure() {
   local qtsrc
   qtsrc=$(ls -d "$qt_dir"/qt6-base-*/ | head -n 1)
+  # Without Direct2D, qtbase 6.4 leaves the DirectWrite font engine and
+  # font database out of Qt Gui while the Windows print engine and the
+  # platform plugin still call them: their uses are put under the same
+  # features as Gui's build of them (the plugin keeps its default GDI font
+  # database; DirectWrite's is one it only takes when asked).
+  sed -i 's/^#if QT_CONFIG(directwrite)$/#if QT_CONFIG(directwrite) \&\& QT_CONFIG(direct2d)/' \
+    "$qtsrc/src/printsupport/platform/windows/qprintengine_win.cpp"
+  sed -i 's/^#if QT_CONFIG(directwrite3)$/#if QT_CONFIG(directwrite3) \&\& QT_CONFIG(direct2d)/' \
+    "$qtsrc/src/plugins/platforms/windows/qwindowsintegration.cpp"
   mkdir -p "$qt_dir/build"
   cd "$qt_dir/build"
   # Only the modules wMorv uses. OpenGL is off at its input (INPUT_opengl=no):
