@@ -9,6 +9,7 @@
 #include "gridstate/ViewState.h"
 #include "report/GridPrinter.h"
 #include "storage/CannotCreate.h"
+#include "storage/PathText.h"
 #include "ui/BusyCursor.h"
 #include "ui/Guarded.h"
 #include "xlsx/WorkbookWriter.h"
@@ -159,7 +160,7 @@ std::vector<int> shownAccounts(const grid::ViewState& view)
 void writeStatementWorkbook(const AccountBalances& statement, const std::vector<int>& order, const QString& path,
                             bool ownerOnly)
 {
-    xlsx::WorkbookWriter w(path.toStdString(), QFileInfo(path).completeBaseName().toStdString(),
+    xlsx::WorkbookWriter w(storage::pathFromUtf8(path.toStdString()), QFileInfo(path).completeBaseName().toStdString(),
                            ownerOnly ? storage::FileAccess::OwnerOnly : storage::FileAccess::UserDefault);
     std::vector<xlsx::Column> columns;
     for (const grid::ColumnDef& c : statementColumns())

@@ -4,16 +4,14 @@
 #include "Stopped.h"
 #include "HostResolver.h"
 #include "NoticeLog.h"
+#include "System.h"
 #include "TlsParameters.h"
 
 #include <libpq-fe.h>
 #include <openssl/ssl.h>
 
 #include <chrono>
-#include <csignal>
 #include <thread>
-
-#include <pthread.h>
 
 namespace db {
 
@@ -66,10 +64,7 @@ void requestCancel(PGconn* conn, const std::shared_ptr<std::atomic<bool>>& outst
         std::thread([cancel, outstanding] {
             // A server that closes the cancel connection early must not end
             // the program by SIGPIPE; the signal stays with this thread.
-            sigset_t pipe;
-            sigemptyset(&pipe);
-            sigaddset(&pipe, SIGPIPE);
-            pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+            sys::blockBrokenPipeSignal();
             char error[256];
             PQcancel(cancel, error, sizeof error);
             PQfreeCancel(cancel);
@@ -221,7 +216,7 @@ void Connection::openSession()
         keys.push_back("hostaddr");
         values.push_back(addresses.c_str());
     }
-    const auto tls = tlsParameters(sslMode_, trustedRoots_);
+    const auto tls = tlsParameters(sslMode_, sys::fileNameForLibpq(trustedRoots_));
     for (const auto& [key, value] : tls) {
         keys.push_back(key.c_str());
         values.push_back(value.c_str());

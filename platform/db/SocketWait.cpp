@@ -1,14 +1,12 @@
 #include "SocketWait.h"
 
+#include "System.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
-
-#include <poll.h>
-
-#include <cerrno>
 
 #include <algorithm>
 #include <optional>
@@ -81,7 +79,6 @@ SocketWait::Result SocketWait::wait(int socket, bool read, bool write, std::opti
 
 SocketWait::Result SocketWait::poll(int socket, bool read, bool write, std::optional<Clock::time_point> deadline)
 {
-    pollfd fd{socket, static_cast<short>((read ? POLLIN : 0) | (write ? POLLOUT : 0)), 0};
     // Short slices, so that a stop asked for by another thread is seen.
     for (;;) {
         if (stop_)
@@ -92,8 +89,7 @@ SocketWait::Result SocketWait::poll(int socket, bool read, bool write, std::opti
             if (slice == 0)
                 return Result::TimedOut;
         }
-        const int n = ::poll(&fd, 1, slice);
-        if (n > 0 || (n < 0 && errno != EINTR))
+        if (sys::waitForSocket(socket, read, write, slice))
             return Result::Ready; // an error on the socket is for libpq to report
     }
 }

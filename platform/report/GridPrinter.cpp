@@ -3,6 +3,7 @@
 #include "gridstate/Phrases.h"
 #include "gridstate/ViewState.h"
 #include "storage/AtomicFile.h"
+#include "storage/PathText.h"
 #include "storage/CannotCreate.h"
 
 #include <QCoreApplication>
@@ -411,7 +412,7 @@ void exportGridToPdf(const grid::ViewState& view, const PrintHeading& heading, c
 {
     std::string reason;
     try {
-        storage::AtomicFile file{std::filesystem::path(path.toStdString()),
+        storage::AtomicFile file{storage::pathFromUtf8(path.toStdString()),
                               ownerOnly ? storage::FileAccess::OwnerOnly : storage::FileAccess::UserDefault};
         // Through the descriptor that created the file: reopened by name, a
         // link put under that name meanwhile would receive the pages.
@@ -438,7 +439,7 @@ void exportGridToPdf(const grid::ViewState& view, const PrintHeading& heading, c
         reason = e.what();
     }
     // The temporary file is gone by now; a file of that name is as it was.
-    throw std::runtime_error(storage::cannotCreateMessage(path.toStdString(), reason));
+    throw std::runtime_error(storage::cannotCreateMessage(storage::pathFromUtf8(path.toStdString()), reason));
 }
 
 } // namespace report

@@ -2,6 +2,7 @@
 
 #include "gridstate/Phrases.h"
 #include "gridstate/ViewState.h"
+#include "storage/PathText.h"
 #include "xlsx/Workbook.h"
 
 #include <QFileInfo>
@@ -276,7 +277,7 @@ private:
 void exportGridToWorkbook(const grid::ViewState& view, const QString& path, bool ownerOnly,
                           const std::function<void(int)>& onRows, const xlsx::DocumentProperties& properties)
 {
-    const std::filesystem::path target(path.toStdString());
+    const std::filesystem::path target = storage::pathFromUtf8(path.toStdString());
     xlsx::WorkbookWriter writer(target, QFileInfo(path).completeBaseName().toStdString(),
                                 ownerOnly ? storage::FileAccess::OwnerOnly : storage::FileAccess::UserDefault);
     std::vector<xlsx::Column> columns;

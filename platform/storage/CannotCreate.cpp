@@ -1,5 +1,7 @@
 #include "storage/CannotCreate.h"
 
+#include "storage/PathText.h"
+
 #include <system_error>
 
 namespace storage {
@@ -8,7 +10,7 @@ std::string fullPathOf(const std::filesystem::path& path)
 {
     std::error_code error;
     const auto absolute = std::filesystem::absolute(path, error);
-    return (error ? path : absolute.lexically_normal()).string();
+    return utf8Text(error ? path : absolute.lexically_normal());
 }
 
 std::string cannotCreateMessage(const std::filesystem::path& path, std::string_view reason)

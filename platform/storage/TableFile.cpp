@@ -8,6 +8,7 @@
 
 #include "storage/AtomicFile.h"
 #include "storage/CannotCreate.h"
+#include "storage/PathText.h"
 
 #include <cerrno>
 #include <new>
@@ -37,16 +38,16 @@ void saveFileAtomically(const QString& path, const QByteArray& bytes)
     QString written = path;
     if (info.isSymLink())
         written = info.exists() ? info.canonicalFilePath() : info.symLinkTarget();
-    const std::filesystem::path target(written.toStdString());
+    const std::filesystem::path target = pathFromUtf8(written.toStdString());
     try {
         // Owner-only from the moment the temporary file exists, whatever the
         // umask and whatever rights a file it replaces had.
         writeFileAtomically(target, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
                             FileAccess::OwnerOnly);
     } catch (const std::system_error& e) {
-        throw StorageError(cannotCreateMessage(path.toStdString(), e.code().message()));
+        throw StorageError(cannotCreateMessage(pathFromUtf8(path.toStdString()), e.code().message()));
     } catch (const std::bad_alloc&) {
-        throw StorageError(cannotCreateMessage(path.toStdString(), std::generic_category().message(ENOMEM)));
+        throw StorageError(cannotCreateMessage(pathFromUtf8(path.toStdString()), std::generic_category().message(ENOMEM)));
     }
 }
 

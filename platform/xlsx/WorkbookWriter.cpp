@@ -14,6 +14,7 @@
 
 #include "storage/AtomicFile.h"
 #include "storage/CannotCreate.h"
+#include "storage/PathText.h"
 
 #include <cerrno>
 #include <chrono>
@@ -97,7 +98,7 @@ void WorkbookWriter::fail(const std::string& reason)
 {
     // Closing the package and removing the unfinished file.
     state_.reset();
-    throw std::runtime_error(storage::cannotCreateMessage(fullPath_, reason));
+    throw std::runtime_error(storage::cannotCreateMessage(storage::pathFromUtf8(fullPath_), reason));
 }
 
 void WorkbookWriter::setColumns(std::vector<Column> columns)

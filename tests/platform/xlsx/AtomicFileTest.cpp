@@ -1,6 +1,7 @@
 // The temporary file of a workbook is written through the descriptor that
 // created it: a link swapped in under its name meanwhile receives nothing.
 #include "storage/AtomicFile.h"
+#include "storage/PathText.h"
 #include "xlsx/ZipPackage.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+
+using namespace std::string_literals;
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,6 +60,22 @@ TEST(AtomicFile, LinkSwappedInUnderTheTemporaryNameReceivesNothing)
     // The swapped-in link is what the rename then moves; the package itself
     // never reached the victim.
     ::unlink(file.temporaryPath().c_str());
+}
+
+// Every byte arrives as given, also those a descriptor in text mode would
+// change or stop at ("\n" made "\r\n", Ctrl-Z read as the end), under a
+// name outside ASCII; an existing file of that name is replaced, and no
+// temporary file is left beside it.
+TEST(AtomicFile, WritesEveryByteAsGivenAndReplacesAnExistingFile)
+{
+    ScratchFolder dir;
+    const std::string bytes = "line\nwindows line\r\nafter Ctrl-Z \x1a and NUL \0 the end"s;
+    const fs::path target = dir.path() / storage::pathFromUtf8("Fi\xc8\x99\xc4\x83 contabil\xc4\x83.json");
+    storage::writeFileAtomically(target, "first version");
+    storage::writeFileAtomically(target, bytes);
+    EXPECT_EQ(contents(target), bytes);
+    EXPECT_EQ(storage::utf8Text(target.filename()), "Fi\xc8\x99\xc4\x83 contabil\xc4\x83.json");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 TEST(AtomicFile, OwnerOnlyIgnoresAWideUmaskAndDefaultFollowsIt)

@@ -1,4 +1,5 @@
-#include "PrivateFolder.h"
+// Owner-only folders on POSIX systems: mode 0700.
+#include "desktop/PrivateFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,9 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#ifndef Q_OS_WIN
 #include <sys/stat.h>
-#endif
 
 namespace desktop {
 
@@ -29,12 +28,6 @@ void ensurePrivateFolder(const QString& folder)
     if (folder.isEmpty())
         return;
     const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-#ifdef Q_OS_WIN
-    // The roaming folder of a Windows account always exists; its access list
-    // is the account's own.
-    if (!QDir().mkpath(absolute))
-        cannotCreate(folder, "The folder could not be made");
-#else
     // Each missing level in turn, from the top: mkdir never follows a link
     // in the last component, and an existing one (folder or not) is left to
     // the next level's mkdir to judge.
@@ -52,7 +45,6 @@ void ensurePrivateFolder(const QString& folder)
         cannotCreate(folder, std::strerror(errno));
     if (!S_ISDIR(info.st_mode))
         cannotCreate(folder, std::strerror(ENOTDIR));
-#endif
 }
 
 } // namespace desktop
