@@ -32,6 +32,9 @@ if [ -n "${missing[*]:-}" ]; then
   fi
 fi
 
+# The libraries first: at once when they are in the cache, about an hour on
+# two cores when not.
+[ -n "${WMORV_WINDOWS_PREFIX:-}" ] || bash "$root/scripts/windows-toolchain.sh"
 bash "$root/scripts/windows-build.sh" wMorv "$@"
 prefix=$(sed -n 's/^WMORV_WINDOWS_PREFIX:[A-Z]*=//p' "$build/CMakeCache.txt")
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
