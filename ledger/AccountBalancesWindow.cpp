@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -399,7 +400,7 @@ void AccountBalancesWindow::exportExcel()
     if (desktop_.shellOpen(written))
         status_->showMessage(written);
     else
-        status_->showMessage(text("The file \"%1\" could not be opened").arg(written));
+        status_->showMessage(text("The file \"%1\" could not be opened").arg(QDir::toNativeSeparators(written)));
 }
 
 // The statement as printed: the accounts shown and the total lines, one line each.
@@ -455,7 +456,7 @@ void AccountBalancesWindow::exportPdf()
     if (desktop_.shellOpen(written))
         status_->showMessage(written);
     else
-        status_->showMessage(text("The file \"%1\" could not be opened").arg(written));
+        status_->showMessage(text("The file \"%1\" could not be opened").arg(QDir::toNativeSeparators(written)));
 }
 
 } // namespace ledger

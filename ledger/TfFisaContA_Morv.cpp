@@ -406,7 +406,8 @@ void TfFisaContA_Morv::FormCreate() { showLastExport(QString()); }
 
 void TfFisaContA_Morv::showLastExport(const QString& path)
 {
-    ui->LabelPathSave->setText(path);
+    // As the operator's system writes paths ("\" on Windows).
+    ui->LabelPathSave->setText(QDir::toNativeSeparators(path));
     ui::fitLabelToText(ui->LabelPathSave);
 }
 
@@ -506,7 +507,7 @@ void TfFisaContA_Morv::openExported(const QString& path)
     if (desktop_.shellOpen(path))
         ui->StatusBar1->clearMessage();
     else
-        ui->StatusBar1->showMessage(tr("The file \"%1\" could not be opened").arg(path));
+        ui->StatusBar1->showMessage(tr("The file \"%1\" could not be opened").arg(QDir::toNativeSeparators(path)));
 }
 
 void TfFisaContA_Morv::actAccountTotalsExecute()
